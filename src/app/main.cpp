@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "core/entry.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zarvelin"));
+    QApplication::setOrganizationName(QStringLiteral("Kelmar"));
+
+    // Standard buttons read "Да", "Нет", "Отмена".
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    core::EntryStages stages;
+    return core::RunEntrySequence(stages);
+}

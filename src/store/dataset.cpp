@@ -1,0 +1,492 @@
+#include "store/dataset.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+#include "store/collation.h"
+#include "store/dialect.h"
+
+namespace store {
+
+namespace {
+
+const QString kRowId = QStringLiteral("__rowid");
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::UShort: return true;
+        default: return false;
+    }
+}
+
+bool sameValue(const QVariant& stored, const QVariant& wanted, Qt::CaseSensitivity cs) {
+    if (stored.isNull() || wanted.isNull()) return stored.isNull() && wanted.isNull();
+    if (isNumeric(stored) || isNumeric(wanted)) {
+        bool okA = false;
+        bool okB = false;
+        const double a = stored.toDouble(&okA);
+        const double b = wanted.toDouble(&okB);
+        return okA && okB && a == b;
+    }
+    const QString a = stored.toString();
+    const QString b = wanted.toString();
+    if (cs == Qt::CaseSensitive) return a == b;
+    return russianCompare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+FieldType typeOf(const QSqlField& field) {
+    switch (field.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return FieldType::Integer;
+        case QMetaType::Bool: return FieldType::Boolean;
+        default: return FieldType::Text;
+    }
+}
+
+}  // namespace
+
+// ---- Dataset ----------------------------------------------------------
+
+Dataset::Dataset(Session& session, QString componentName, QObject* parent)
+    : QObject(parent), session_(session), name_(std::move(componentName)) {
+    setObjectName(name_);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::requireActive() const {
+    if (!active())
+        throw EngineError(QStringLiteral("Набор данных %1 закрыт: операция невозможна.").arg(name_));
+}
+
+void Dataset::requireInactive(const char* what) const {
+    if (active())
+        throw EngineError(QStringLiteral("Набор данных %1 открыт: нельзя %2.").arg(name_, QString::fromUtf8(what)));
+}
+
+void Dataset::requireEditing() const {
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw EngineError(QStringLiteral("Набор данных %1 не находится в режиме редактирования.").arg(name_));
+}
+
+QList<FieldDef> Dataset::describeFields(const QSqlRecord& record) const {
+    QList<FieldDef> defs;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        if (f.name() == kRowId) continue;
+        if (const FieldDef* known = findAnyField(f.name())) {
+            FieldDef def = *known;
+            def.name = f.name();
+            defs.append(def);
+        } else {
+            defs.append(FieldDef{f.name(), typeOf(f), 0, false});
+        }
+    }
+    return defs;
+}
+
+QString Dataset::filteredSql() const {
+    if (!filtered_ || filter_.trimmed().isEmpty()) return selectSql();
+    return QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(selectSql(), translateSql(filter_));
+}
+
+void Dataset::load(std::optional<qint64> keepRowId, int fallbackRow) {
+    QSqlQuery query(session_.database());
+    query.setForwardOnly(true);
+    const QString sql = filteredSql();
+    if (!query.prepare(sql)) session_.raise(query.lastError());
+    bindParameters(query);
+    session_.run(query);
+
+    const QSqlRecord record = query.record();
+    const int rowIdColumn = record.indexOf(kRowId);
+    QList<FieldDef> defs = describeFields(record);
+    QList<int> columns;
+    for (int i = 0; i < record.count(); ++i)
+        if (i != rowIdColumn) columns.append(i);
+
+    std::vector<QList<QVariant>> rows;
+    std::vector<qint64> ids;
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(columns.size());
+        for (int c : columns) row.append(query.value(c));
+        rows.push_back(std::move(row));
+        if (rowIdColumn >= 0) ids.push_back(query.value(rowIdColumn).toLongLong());
+    }
+    if (query.lastError().isValid()) session_.raise(query.lastError());
+    query.finish();
+
+    if (!pendingReset_) emit aboutToReset();
+    fields_ = std::move(defs);
+    rows_ = std::move(rows);
+    rowIds_ = std::move(ids);
+    hasRowIds_ = rowIdColumn >= 0;
+
+    int row = -1;
+    if (keepRowId && hasRowIds_) {
+        for (size_t i = 0; i < rowIds_.size(); ++i)
+            if (rowIds_[i] == *keepRowId) {
+                row = int(i);
+                break;
+            }
+    }
+    if (row < 0 && !rows_.empty()) row = std::clamp(fallbackRow, 0, int(rows_.size()) - 1);
+    current_ = row;
+    eof_ = rows_.empty();
+    bof_ = true;
+    notifyReset();
+}
+
+void Dataset::open() {
+    if (active()) return;
+    load(std::nullopt, 0);
+    state_ = State::Browse;
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    if (!pendingReset_) emit aboutToReset();
+    state_ = State::Inactive;
+    rows_.clear();
+    rowIds_.clear();
+    buffer_.clear();
+    changed_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    notifyReset();
+}
+
+void Dataset::refresh() {
+    requireActive();
+    const std::optional<qint64> id =
+        hasRowIds_ && current_ >= 0 ? std::optional<qint64>(rowIds_[size_t(current_)]) : std::nullopt;
+    load(id, current_);
+}
+
+void Dataset::setCurrent(int row) {
+    if (row == current_) return;
+    current_ = row;
+    notifyCurrent();
+}
+
+void Dataset::setRecNo(int row) {
+    requireActive();
+    if (rows_.empty()) return;
+    setCurrent(std::clamp(row, 0, int(rows_.size()) - 1));
+    eof_ = bof_ = false;
+}
+
+void Dataset::first() {
+    requireActive();
+    setCurrent(rows_.empty() ? -1 : 0);
+    eof_ = rows_.empty();
+    bof_ = true;
+}
+
+void Dataset::last() {
+    requireActive();
+    setCurrent(int(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void Dataset::next() {
+    requireActive();
+    if (current_ + 1 < int(rows_.size())) {
+        setCurrent(current_ + 1);
+        bof_ = false;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::prior() {
+    requireActive();
+    if (current_ > 0) {
+        setCurrent(current_ - 1);
+        eof_ = false;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+int Dataset::fieldIndex(const QString& field) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Dataset::value(int column) const {
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_.value(column);
+    if (current_ < 0) return {};
+    return valueAt(current_, column);
+}
+
+QVariant Dataset::value(const QString& field) const {
+    const int column = fieldIndex(field);
+    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    return value(column);
+}
+
+QVariant Dataset::valueAt(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size())) return {};
+    return rows_[size_t(row)].value(column);
+}
+
+bool Dataset::locate(const QString& field, const QVariant& wanted, Qt::CaseSensitivity cs) {
+    requireActive();
+    const int column = fieldIndex(field);
+    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (sameValue(rows_[i].value(column), wanted, cs)) {
+            setCurrent(int(i));
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::setFilter(const QString& expression) {
+    filter_ = expression;
+    if (active() && filtered_) load(std::nullopt, 0);
+}
+
+void Dataset::setFiltered(bool on) {
+    if (filtered_ == on) return;
+    filtered_ = on;
+    if (active()) load(std::nullopt, 0);
+}
+
+void Dataset::append() {
+    requireActive();
+    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    buffer_ = QList<QVariant>(fields_.size());
+    changed_ = QList<bool>(fields_.size(), false);
+    state_ = State::Insert;
+}
+
+void Dataset::edit() {
+    requireActive();
+    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    if (current_ < 0) throw EngineError(QStringLiteral("Нет записи для изменения: набор данных %1 пуст.").arg(name_));
+    buffer_ = rows_[size_t(current_)];
+    changed_ = QList<bool>(fields_.size(), false);
+    state_ = State::Edit;
+}
+
+void Dataset::setValue(const QString& field, const QVariant& v) {
+    requireEditing();
+    const int column = fieldIndex(field);
+    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    buffer_[column] = v;
+    changed_[column] = true;
+}
+
+void Dataset::post() {
+    requireEditing();
+    QStringList names;
+    QList<QVariant> values;
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (!changed_[i] || fields_[i].type == FieldType::AutoInc) continue;
+        names.append(quoteName(fields_[i].name));
+        QVariant v = buffer_[i];
+        if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
+        values.append(v);
+    }
+    QSqlQuery query(session_.database());
+    std::optional<qint64> keep;
+    if (state_ == State::Insert) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(writableTable());
+        } else {
+            QStringList marks(names.size(), QStringLiteral("?"));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(writableTable(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        if (!query.prepare(sql)) session_.raise(query.lastError());
+        for (const QVariant& v : values) query.addBindValue(v);
+        session_.run(query);
+        keep = session_.lastInsertId();
+    } else {
+        keep = rowIds_[size_t(current_)];
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& n : names) sets.append(n + QStringLiteral(" = ?"));
+            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                   .arg(writableTable(), sets.join(QStringLiteral(", ")))))
+                session_.raise(query.lastError());
+            for (const QVariant& v : values) query.addBindValue(v);
+            query.addBindValue(*keep);
+            session_.run(query);
+        }
+    }
+    state_ = State::Browse;
+    buffer_.clear();
+    changed_.clear();
+    load(keep, current_);
+}
+
+void Dataset::cancel() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    state_ = State::Browse;
+    buffer_.clear();
+    changed_.clear();
+}
+
+void Dataset::remove() {
+    requireActive();
+    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    if (current_ < 0) throw EngineError(QStringLiteral("Нет записи для удаления: набор данных %1 пуст.").arg(name_));
+    cancel();
+    QSqlQuery query(session_.database());
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(writableTable())))
+        session_.raise(query.lastError());
+    query.addBindValue(rowIds_[size_t(current_)]);
+    session_.run(query);
+    load(std::nullopt, current_);
+}
+
+void Dataset::disableControls() { ++disabled_; }
+
+void Dataset::enableControls() {
+    if (disabled_ == 0) return;
+    if (--disabled_ > 0) return;
+    if (pendingReset_) {
+        pendingReset_ = false;
+        pendingCurrent_ = false;
+        emit reset();
+        emit currentChanged(current_);
+    } else if (pendingCurrent_) {
+        pendingCurrent_ = false;
+        emit currentChanged(current_);
+    }
+}
+
+void Dataset::notifyReset() {
+    if (disabled_ > 0) {
+        pendingReset_ = true;
+        return;
+    }
+    emit reset();
+    emit currentChanged(current_);
+}
+
+void Dataset::notifyCurrent() {
+    if (disabled_ > 0) {
+        pendingCurrent_ = true;
+        return;
+    }
+    emit currentChanged(current_);
+}
+
+// ---- Table ------------------------------------------------------------
+
+Table::Table(Session& session, QString componentName, QString tableName, QObject* parent)
+    : Dataset(session, std::move(componentName), parent), tableName_(std::move(tableName)) {}
+
+void Table::setTableName(const QString& name) {
+    requireInactive("сменить таблицу");
+    tableName_ = name;
+}
+
+void Table::setIndexName(const QString& indexName) {
+    indexName_ = indexName;
+    if (active()) refresh();
+}
+
+QString Table::selectSql() const {
+    QString order = QStringLiteral("rowid");
+    if (!indexName_.isEmpty()) {
+        const TableDef* def = findTable(tableName_);
+        const IndexDef* index = nullptr;
+        if (def)
+            for (const IndexDef& i : def->indexes)
+                if (i.name.compare(indexName_, Qt::CaseInsensitive) == 0) index = &i;
+        if (!index)
+            throw EngineError(QStringLiteral("Индекс \"%1\" таблицы \"%2\" не найден.").arg(indexName_, tableName_));
+        order = index->orderBy + QStringLiteral(", rowid");
+    }
+    return QStringLiteral("SELECT rowid AS \"__rowid\", * FROM %1 ORDER BY %2").arg(quoteName(tableName_), order);
+}
+
+QString Table::filteredSql() const {
+    if (!filtered() || filter().trimmed().isEmpty()) return selectSql();
+    // The condition goes inside, so the order by stays the outer order.
+    QString sql = selectSql();
+    const qsizetype at = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    return sql.left(at) + QStringLiteral(" WHERE ") + translateSql(filter()) + sql.mid(at);
+}
+
+QString Table::writableTable() const { return quoteName(tableName_); }
+
+QList<FieldDef> Table::describeFields(const QSqlRecord& record) const {
+    const TableDef* def = findTable(tableName_);
+    const QList<FieldDef>& known = def ? def->fields : fieldDefs_;
+    if (known.isEmpty()) return Dataset::describeFields(record);
+    return known;
+}
+
+bool Table::exists() { return session().memoryTableExists(tableName_); }
+
+void Table::createTable() {
+    requireInactive("создать таблицу");
+    session().createMemoryTable(tableName_, fieldDefs_);
+}
+
+void Table::emptyTable() {
+    session().emptyMemoryTable(tableName_);
+    if (active()) load(std::nullopt, 0);
+}
+
+void Table::deleteTable() {
+    close();
+    session().dropMemoryTable(tableName_);
+}
+
+// ---- Query ------------------------------------------------------------
+
+Query::Query(Session& session, QString componentName, QStringList baseSql, QObject* parent)
+    : Dataset(session, std::move(componentName), parent), baseSql_(baseSql), sql_(std::move(baseSql)) {}
+
+void Query::setSql(const QStringList& lines) {
+    close();
+    sql_ = lines;
+}
+
+void Query::addLine(const QString& line) {
+    close();
+    sql_.append(line);
+}
+
+void Query::setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
+
+QString Query::selectSql() const { return translateSql(text()); }
+
+void Query::bindParameters(QSqlQuery& query) const {
+    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
+        const QString placeholder = QLatin1Char(':') + it.key();
+        if (text().contains(placeholder, Qt::CaseInsensitive)) query.bindValue(placeholder, it.value());
+    }
+}
+
+int Query::execSql() {
+    close();
+    QSqlQuery query = session().prepare(text());
+    bindParameters(query);
+    session().run(query);
+    return query.numRowsAffected();
+}
+
+}  // namespace store

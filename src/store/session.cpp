@@ -1,0 +1,199 @@
+#include "store/session.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <sqlite3.h>
+
+#include "store/collation.h"
+#include "store/dialect.h"
+
+namespace store {
+
+namespace {
+
+QString attachName(const TableDef& def) { return QStringLiteral("f_") + def.sqlName; }
+
+QString engineText(const QSqlError& error) {
+    QString text = error.databaseText();
+    if (text.isEmpty()) text = error.driverText();
+    return text;
+}
+
+}  // namespace
+
+Session::Session() {
+    static QAtomicInt counter;
+    connectionName_ = QStringLiteral("NorvexSes_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+Session::~Session() { close(); }
+
+QSqlDatabase Session::database() const { return QSqlDatabase::database(connectionName_, false); }
+
+void Session::open(const QString& dbFolder) {
+    close();
+    folder_ = dbFolder;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!db.open()) {
+            const QString text = engineText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName_);
+            throw EngineError(QStringLiteral("Не удалось запустить ядро базы данных: %1").arg(text));
+        }
+        const QVariant h = db.driver()->handle();
+        handle_ = *static_cast<sqlite3* const*>(h.data());
+    }
+    try {
+        if (!registerCollations(handle_))
+            throw EngineError(QStringLiteral("Не удалось зарегистрировать русскую сортировку."));
+        sqlite3_busy_handler(handle_, &Session::busyHandler, this);
+        runNative(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        const QDir dir(dbFolder);
+        for (const TableDef& def : tableDefs()) {
+            const QString path = dir.filePath(def.fileName);
+            if (!QFileInfo(path).isFile())
+                throw EngineError(QStringLiteral("Не найден файл таблицы \"%1\".").arg(QDir::toNativeSeparators(path)));
+            const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                QStringLiteral("?mode=rw");
+            QSqlQuery attach(database());
+            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(attachName(def)));
+            attach.addBindValue(uri);
+            QSqlQuery check(database());
+            if (!attach.exec() ||
+                !check.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                                           "name = '%2' COLLATE NOCASE")
+                                .arg(quoteName(attachName(def)), def.sqlName)) ||
+                !check.next() || check.value(0).toInt() != 1) {
+                const QString reason = attach.lastError().isValid() ? engineText(attach.lastError())
+                                       : check.lastError().isValid() ? engineText(check.lastError())
+                                                                     : QStringLiteral("нет таблицы %1").arg(def.sqlName);
+                throw EngineError(QStringLiteral("Файл таблицы \"%1\" повреждён или не может быть открыт: %2")
+                                      .arg(QDir::toNativeSeparators(path), reason));
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Session::close() {
+    if (!QSqlDatabase::contains(connectionName_)) {
+        handle_ = nullptr;
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    handle_ = nullptr;
+}
+
+void Session::raise(const QSqlError& error) const {
+    const QString text = engineText(error);
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("locked")))
+        throw EngineError(QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "
+                                         "Повторите действие позже."));
+    const QString constraint = describeConstraintFailure(text);
+    if (!constraint.isEmpty()) throw EngineError(constraint);
+    throw EngineError(QStringLiteral("Ошибка базы данных: %1").arg(text));
+}
+
+int Session::execute(const QString& programSql) {
+    QSqlQuery query = prepare(programSql);
+    run(query);
+    return query.numRowsAffected();
+}
+
+QSqlQuery Session::prepare(const QString& programSql) {
+    if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(translateSql(programSql))) raise(query.lastError());
+    return query;
+}
+
+void Session::run(QSqlQuery& query) {
+    busyRetries_ = 0;
+    if (!query.exec()) raise(query.lastError());
+}
+
+void Session::runNative(const QString& sql) {
+    QSqlQuery query(database());
+    if (!query.exec(sql)) raise(query.lastError());
+}
+
+qint64 Session::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+
+void Session::setLockRetry(int count, int waitMs) {
+    lockRetryCount_ = count;
+    lockWaitMs_ = waitMs;
+}
+
+int Session::busyHandler(void* self, int count) {
+    auto* session = static_cast<Session*>(self);
+    if (count >= session->lockRetryCount_) return 0;
+    session->busyRetries_ = count + 1;
+    sqlite3_sleep(session->lockWaitMs_);
+    return 1;
+}
+
+bool Session::memoryTableExists(const QString& name) {
+    QSqlQuery query(database());
+    query.prepare(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    query.addBindValue(name);
+    if (!query.exec() || !query.next()) raise(query.lastError());
+    return query.value(0).toInt() > 0;
+}
+
+void Session::createMemoryTable(const QString& name, const QList<FieldDef>& fields) {
+    runNative(createTableSql(QStringLiteral("main"), name, fields));
+}
+
+void Session::emptyMemoryTable(const QString& name) {
+    runNative(QStringLiteral("DELETE FROM main.") + quoteName(name));
+}
+
+void Session::dropMemoryTable(const QString& name) {
+    runNative(QStringLiteral("DROP TABLE main.") + quoteName(name));
+}
+
+void createTableFile(const QString& folder, const TableDef& def) {
+    const QString path = QDir(folder).filePath(def.fileName);
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw EngineError(QStringLiteral("Не удалось создать файл таблицы \"%1\": %2").arg(path, text));
+    }
+    registerCollations(db);
+    QStringList statements{createTableSql(QStringLiteral("main"), def.sqlName, def.fields)};
+    statements += createIndexSql(QStringLiteral("main"), def);
+    for (const QString& sql : statements) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(error);
+            sqlite3_free(error);
+            sqlite3_close(db);
+            throw EngineError(QStringLiteral("Не удалось создать таблицу \"%1\": %2").arg(path, text));
+        }
+    }
+    sqlite3_close(db);
+}
+
+void createAllTableFiles(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const TableDef& def : tableDefs()) createTableFile(folder, def);
+}
+
+}  // namespace store

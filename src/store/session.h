@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include "platform/errors.h"
+#include "store/schema.h"
+
+struct sqlite3;
+
+namespace store {
+
+// An error of the table engine, worded for the user.
+class EngineError : public platform::Error {
+public:
+    using Error::Error;
+};
+
+// One connection to the table files of a DB folder. Each table file is its
+// own SQLite database, attached read-write (never created) so statements
+// name tables without prefixes; the in-memory tables live in the
+// connection's own memory database.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Attaches every table file of the folder; a missing or damaged file
+    // raises an EngineError that names it.
+    void open(const QString& dbFolder);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    const QString& folder() const { return folder_; }
+    QSqlDatabase database() const;
+    sqlite3* handle() const { return handle_; }
+
+    // Runs one statement of the program's dialect; returns the rows affected.
+    int execute(const QString& programSql);
+    // Prepares a statement of the program's dialect for binding and running.
+    QSqlQuery prepare(const QString& programSql);
+    // Runs a prepared statement, raising a readable EngineError on failure.
+    void run(QSqlQuery& query);
+    // Runs plain SQLite text (already translated).
+    void runNative(const QString& sql);
+
+    // The autoincrement value the last insert on this connection received.
+    qint64 lastInsertId() const;
+
+    // Lock conflicts are retried count times, waitMs apart, then reported.
+    void setLockRetry(int count, int waitMs);
+    int busyRetriesOfLastWait() const { return busyRetries_; }
+
+    // In-memory tables.
+    bool memoryTableExists(const QString& name);
+    void createMemoryTable(const QString& name, const QList<FieldDef>& fields);
+    void emptyMemoryTable(const QString& name);
+    void dropMemoryTable(const QString& name);
+
+    [[noreturn]] void raise(const QSqlError& error) const;
+
+private:
+    static int busyHandler(void* self, int count);
+
+    QString connectionName_;
+    QString folder_;
+    sqlite3* handle_ = nullptr;
+    int lockRetryCount_ = 15;
+    int lockWaitMs_ = 100;
+    int busyRetries_ = 0;
+};
+
+// Creates one empty table file (used by the build of the shipped tables and
+// by test fixtures; the program itself never creates a table file).
+void createTableFile(const QString& folder, const TableDef& def);
+void createAllTableFiles(const QString& folder);
+
+}  // namespace store
