@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "core/beginform.h"
 #include "core/entry.h"
+#include "databases/dbform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -17,5 +19,7 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTranslator);
 
     core::EntryStages stages;
+    stages.showBeginForm = [] { return core::ShowBeginForm(); };
+    stages.showDBForm = [](bool isAdmin) { return databases::ShowDBForm(isAdmin); };
     return core::RunEntrySequence(stages);
 }

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "core/kelmarapplication.h"
+#include "core/mainwindowref.h"
 #include "platform/dialogs.h"
 
 namespace core {
 
 TNorvex_DataModule* Norvex_DataModule = nullptr;
 QString DBPath;
+QPointer<QWidget> KShell_Form;
 
 namespace {
 

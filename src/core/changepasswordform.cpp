@@ -1,0 +1,5 @@
+#include "core/changepasswordform.h"
+
+namespace core {
+void ShowChangePasswordForm() {}
+}  // namespace core

@@ -1,0 +1,5 @@
+#include "core/inputpasswordform.h"
+
+namespace core {
+bool InputAdminPassword(const QString&, QString&) { return false; }
+}  // namespace core

@@ -1,0 +1,5 @@
+#include "databases/adddbform.h"
+
+namespace databases {
+void ShowAddDBForm(const QString&) {}
+}  // namespace databases

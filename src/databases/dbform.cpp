@@ -1,0 +1,5 @@
+#include "databases/dbform.h"
+
+namespace databases {
+int ShowDBForm(bool) { return 1; }
+}  // namespace databases
