@@ -1,0 +1,219 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/dataset.h"
+#include "store/quote.h"
+#include "support/testenv.h"
+
+using store::Dataset;
+using store::Query;
+using store::Session;
+using store::Table;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
+    int serial_ = 0;
+
+    QStringList names(Dataset& d, const QString& field) {
+        QStringList out;
+        for (d.first(); !d.eof(); d.next()) out << d.asString(field);
+        return out;
+    }
+
+private slots:
+    void init() {
+        const QString db = dir_.path() + QStringLiteral("/DB%1").arg(++serial_);
+        testsupport::TestEnvironment::copyShippedTables(db);
+        session_ = std::make_unique<Session>();
+        session_->open(db);
+    }
+    void cleanup() { session_.reset(); }
+
+    void indexOrderWhateverTheInsertionOrder() {
+        Table t(*session_, "DB_Table", "DB");
+        t.setIndexName("INDEX_NAME");
+        t.open();
+        for (const char* n : {"школа 5", "Гимназия", "Школа 12", "арт-центр"}) {
+            t.append();
+            t.setValue("NAME", QString::fromUtf8(n));
+            t.post();
+            // The row just saved is the current row.
+            QCOMPARE(t.asString("NAME"), QString::fromUtf8(n));
+        }
+        QCOMPARE(names(t, "NAME"), (QStringList{"арт-центр", "Гимназия", "Школа 12", "школа 5"}));
+    }
+
+    void navigationAtTheEnds() {
+        Table t(*session_, "DB_Table", "DB");
+        t.open();
+        t.first();
+        QVERIFY(t.eof() && t.bof());
+        QCOMPARE(t.recNo(), -1);
+        for (const char* n : {"a", "b"}) {
+            t.append();
+            t.setValue("NAME", n);
+            t.post();
+        }
+        t.first();
+        QVERIFY(!t.eof());
+        t.prior();
+        QVERIFY(t.bof());
+        QCOMPARE(t.asString("NAME"), "a");
+        t.next();
+        t.next();
+        QVERIFY(t.eof());
+        QCOMPARE(t.asString("NAME"), "b");
+        QCOMPARE(t.recordCount(), 2);
+    }
+
+    void locateExactAndIgnoringCase() {
+        Table t(*session_, "DB_Table", "DB");
+        t.setIndexName("INDEX_NAME");
+        t.open();
+        for (const char* n : {"Лицей", "ШКОЛА", "Ёлочка"}) {
+            t.append();
+            t.setValue("NAME", QString::fromUtf8(n));
+            t.post();
+        }
+        QVERIFY(!t.locate("NAME", "школа"));
+        QVERIFY(t.locate("NAME", "школа", Qt::CaseInsensitive));
+        QCOMPARE(t.asString("NAME"), "ШКОЛА");
+        QVERIFY(t.locate("NAME", "ёлочка", Qt::CaseInsensitive));
+        QVERIFY(!t.locate("NAME", "елочка", Qt::CaseInsensitive));
+        QVERIFY(t.locate("ID_DB", 1));
+        QCOMPARE(t.asString("NAME"), "Лицей");
+    }
+
+    void editAndRemoveWriteThrough() {
+        Table t(*session_, "Group_Table", "GROUP");
+        t.setIndexName("INDEX_NAME");
+        t.open();
+        for (const char* n : {"9 А", "9 Б", "10 А"}) {
+            t.append();
+            t.setValue("NAME", QString::fromUtf8(n));
+            t.post();
+        }
+        QVERIFY(t.locate("NAME", "9 Б"));
+        t.edit();
+        t.setValue("NAME", "О'Нил");
+        t.post();
+        QCOMPARE(t.asString("NAME"), "О'Нил");
+        Table other(*session_, "check", "GROUP");
+        other.open();
+        QCOMPARE(names(other, "NAME"), (QStringList{"9 А", "О'Нил", "10 А"}));
+        t.remove();
+        QCOMPARE(t.recordCount(), 2);
+        // A required field refused by the table leaves the row unsaved and readable.
+        t.append();
+        t.setValue("NAME", "");
+        QVERIFY_THROWS_EXCEPTION(store::EngineError, t.post());
+        t.cancel();
+        QCOMPARE(t.recordCount(), 2);
+    }
+
+    void removeOnEmptyTableIsRefused() {
+        Table t(*session_, "Group_Table", "GROUP");
+        t.open();
+        QVERIFY_THROWS_EXCEPTION(store::EngineError, t.remove());
+        QVERIFY_THROWS_EXCEPTION(store::EngineError, t.edit());
+    }
+
+    void filtersOfTheMapTable() {
+        Table occ(*session_, "TempOccupation_Table", "occ");
+        occ.setFieldDefs({{"ID_TypeOccupation", store::FieldType::Integer},
+                          {"Class_1", store::FieldType::Text, 250},
+                          {"IsRow", store::FieldType::Boolean}});
+        QVERIFY(!occ.exists());
+        occ.createTable();
+        occ.open();
+        const QList<std::tuple<int, const char*, bool>> rows = {
+            {1, "", false}, {1, "Учитель", true}, {2, "Слесарь", true}, {-1, "", true}, {2, "Токарь", true}};
+        for (const auto& [type, name, shown] : rows) {
+            occ.append();
+            occ.setValue("ID_TypeOccupation", type);
+            occ.setValue("Class_1", QString::fromUtf8(name));
+            occ.setValue("IsRow", shown);
+            occ.post();
+        }
+        occ.setFilter("ID_TypeOccupation = 2");
+        occ.setFiltered(true);
+        QCOMPARE(names(occ, "Class_1"), (QStringList{"Слесарь", "Токарь"}));
+        // Editing a filtered row keeps the filter and the order of addition.
+        occ.first();
+        occ.edit();
+        occ.setValue("Class_1", "Электрик");
+        occ.post();
+        QCOMPARE(names(occ, "Class_1"), (QStringList{"Электрик", "Токарь"}));
+        occ.setFiltered(false);
+        occ.setFilter("IsRow = True");
+        occ.setFiltered(true);
+        QCOMPARE(occ.recordCount(), 4);
+        occ.emptyTable();
+        QCOMPARE(occ.recordCount(), 0);
+        occ.deleteTable();
+        QVERIFY(!occ.exists());
+    }
+
+    void queryFilterOfTheCatalogue() {
+        Query q(*session_, "ListOccupation_Query",
+                {"select ID_Occupation, Name_Occupation, Type_Occupation, Class_Occupation, IsPopular, Description",
+                 "from Occupations", ""});
+        q.addLine("order by Type_Occupation, Name_Occupation");
+        q.open();
+        const int all = q.recordCount();
+        QVERIFY(all > 0);
+        q.close();
+        q.setFilter("Type_Occupation = 1 AND Class_Occupation = 2");
+        q.setFiltered(true);
+        q.open();
+        QVERIFY(q.recordCount() > 0 && q.recordCount() < all);
+        for (q.first(); !q.eof(); q.next()) {
+            QCOMPARE(q.asInteger("Type_Occupation"), 1);
+            QCOMPARE(q.asInteger("Class_Occupation"), 2);
+        }
+    }
+
+    void queryTextStartsAgainFromTheBase() {
+        Query q(*session_, "User_Query", {"select * from user", "where id_dbuser = :DBuser"});
+        session_->execute("insert into user (ID_DBUSER, FIO, AGE) values ( 2 , 'Б' , 13 )");
+        session_->execute("insert into user (ID_DBUSER, FIO, AGE) values ( 2 , 'а' , 14 )");
+        session_->execute("insert into user (ID_DBUSER, FIO, AGE) values ( 3 , 'в' , 15 )");
+        q.setParam("DBuser", 2);
+        q.addLine(" order by FIO NOCASE");
+        q.open();
+        QCOMPARE(names(q, "FIO"), (QStringList{"а", "Б"}));
+        q.resetSql();
+        QVERIFY(!q.active());
+        q.addLine(" order by AGE DESC NOCASE");
+        QCOMPARE(q.text(), "select * from user\nwhere id_dbuser = :DBuser\n order by AGE DESC NOCASE");
+        q.open();
+        QCOMPARE(names(q, "FIO"), (QStringList{"а", "Б"}));
+        // Fields keep the types of the subject table.
+        QCOMPARE(q.fields().at(q.fieldIndex("FIO")).size, 200);
+        QCOMPARE(q.fields().at(2).name, "FIO");
+        q.first();
+        QCOMPARE(q.value("AGE").toInt(), 14);
+    }
+
+    void suspendedControlsHearOfChangesOnce() {
+        Table t(*session_, "DB_Table", "DB");
+        t.open();
+        QSignalSpy resets(&t, &Dataset::reset);
+        t.disableControls();
+        for (int i = 0; i < 3; ++i) {
+            t.append();
+            t.setValue("NAME", QString::number(i));
+            t.post();
+        }
+        QCOMPARE(resets.count(), 0);
+        t.enableControls();
+        QCOMPARE(resets.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"

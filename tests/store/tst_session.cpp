@@ -1,0 +1,230 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "store/quote.h"
+#include "store/session.h"
+#include "support/testenv.h"
+
+using store::EngineError;
+using store::Session;
+
+namespace {
+
+QStringList column(Session& s, const QString& sql) {
+    QSqlQuery q = s.prepare(sql);
+    s.run(q);
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EngineError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString db_;
+
+private slots:
+    void init() {
+        db_ = dir_.path() + QStringLiteral("/DB") + QString::number(QRandomGenerator::global()->generate());
+        testsupport::TestEnvironment::copyShippedTables(db_);
+    }
+
+    void opensShippedTablesWithoutPrefixes() {
+        Session s;
+        s.open(db_);
+        QCOMPARE(column(s, "select count(*) from user"), QStringList{"0"});
+        QVERIFY(column(s, "select count(*) from QUESTIONS").first().toInt() > 0);
+        QCOMPARE(column(s, "select count(*) from TypesOccupations"), QStringList{"5"});
+    }
+
+    void missingOrDamagedFileIsNamed_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("missing USER.DAT") << "USER.DAT" << false;
+        QTest::newRow("missing TypesOccupations.dat") << "TypesOccupations.dat" << false;
+        QTest::newRow("damaged GROUP.DAT") << "GROUP.DAT" << true;
+        QTest::newRow("damaged Descriptions.DAT") << "Descriptions.DAT" << true;
+    }
+    void missingOrDamagedFileIsNamed() {
+        QFETCH(QString, file);
+        QFETCH(bool, damage);
+        const QString path = QDir(db_).filePath(file);
+        QFile::remove(path);
+        if (damage) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        Session s;
+        const QString message = errorOf([&] { s.open(db_); });
+        QVERIFY2(message.contains(file), qPrintable(message));
+        QVERIFY(!s.isOpen());
+        // Opening never creates a table file.
+        QCOMPARE(QFile::exists(path), damage);
+    }
+
+    void russianOrderIgnoresCaseAndKeepsYoBesideYe() {
+        Session s;
+        s.open(db_);
+        const QStringList names = {"ёлкин", "Яковлев", "Ершов", "абрамов", "Ёжиков", "Борисов", "smith", "Adams",
+                                   "еремин", "Жуков"};
+        for (const QString& n : names)
+            s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , " + store::sqlQuote(n) + " )");
+        const QStringList sorted = column(s, "select FIO from user where id_dbuser = 1 order by FIO NOCASE");
+        // Ё is Е with a mark: it counts as Е unless the rest is equal.
+        const QStringList expected = {"абрамов", "Борисов", "Ёжиков", "ёлкин", "еремин",
+                                      "Ершов",   "Жуков",   "Яковлев", "Adams", "smith"};
+        QCOMPARE(sorted, expected);
+        QStringList descending = column(s, "select FIO from user where id_dbuser = 1 order by FIO DESC NOCASE");
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(descending, expected);
+    }
+
+    void secondColumnOrdersOnlyTies() {
+        Session s;
+        s.open(db_);
+        s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Петров' , 14 )");
+        s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'ПЕТРОВ' , 16 )");
+        s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Андреев' , 15 )");
+        QCOMPARE(column(s, "select AGE from user where id_dbuser = 1 order by FIO , AGE DESC NOCASE"),
+                 (QStringList{"15", "16", "14"}));
+    }
+
+    void testDateOrdersChronologically() {
+        Session s;
+        s.open(db_);
+        for (const char* d : {"05.03.2007", "28.02.2008", "", "01.12.2006", "17.03.2007"})
+            s.execute(QStringLiteral("insert into user (ID_DBUSER, Date_Test) values ( 1 , '%1' )").arg(d));
+        QCOMPARE(column(s, "select Date_Test from user where id_dbuser = 1 order by Date_Test NOCASE"),
+                 (QStringList{"", "01.12.2006", "05.03.2007", "17.03.2007", "28.02.2008"}));
+    }
+
+    void hostileNamesAreStoredAsTyped() {
+        Session s;
+        s.open(db_);
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'Кто-то' )");
+        const QStringList hostile = {"О'Брайен", "x'); delete from user; --", "''", "a' or '1'='1"};
+        for (const QString& name : hostile) {
+            s.execute("insert into user (ID_DBUSER, FIO, AGE, SEX, GROUP) values ( 1 , '" + store::sqlEscape(name) +
+                      "' , 15 , 'М' , '" + store::sqlEscape(name) + "' )");
+        }
+        QCOMPARE(column(s, "select FIO from user order by ID_USER"), QStringList{"Кто-то"} + hostile);
+        QCOMPARE(column(s, "select GROUP from user where ID_USER > 1 order by ID_USER"), hostile);
+    }
+
+    void fieldWidthsAndRequiredFieldsAreEnforced_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("FIO over 200") << "insert into user (FIO) values ( '" + QString(201, u'Я') + "' )" << "FIO";
+        QTest::newRow("GROUP over 150") << "insert into user (GROUP) values ( '" + QString(151, u'a') + "' )"
+                                        << "GROUP";
+        QTest::newRow("SEX over 1") << "insert into user (SEX) values ( 'МЖ' )" << "SEX";
+        QTest::newRow("database NAME over 150") << "insert into DB (NAME) values ( '" + QString(151, u'б') + "' )"
+                                                << "NAME";
+        QTest::newRow("PASSWORD over 16") << "insert into DB (PASSWORD) values ( '" + QString(17, u'x') + "' )"
+                                          << "PASSWORD";
+        QTest::newRow("group NAME required") << "insert into \"GROUP\" (NAME) values ( '' )" << "NAME";
+        QTest::newRow("group NAME null") << "insert into \"GROUP\" (DESC) values ( 'x' )" << "NAME";
+        QTest::newRow("occupation name over 200")
+            << "insert into Occupations (Name_Occupation) values ( '" + QString(201, u'ж') + "' )"
+            << "Name_Occupation";
+        QTest::newRow("type name over 50")
+            << "insert into TypesOccupations (Name_TypeOccupation) values ( '" + QString(51, u'ж') + "' )"
+            << "Name_TypeOccupation";
+    }
+    void fieldWidthsAndRequiredFieldsAreEnforced() {
+        QFETCH(QString, statement);
+        QFETCH(QString, field);
+        Session s;
+        s.open(db_);
+        const QString before = column(s, "select (select count(*) from user) + (select count(*) from DB) + "
+                                         "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
+                                   .first();
+        const QString message = errorOf([&] { s.execute(statement); });
+        QVERIFY2(message.contains("\"" + field + "\""), qPrintable(message));
+        const QString after = column(s, "select (select count(*) from user) + (select count(*) from DB) + "
+                                        "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
+                                  .first();
+        QCOMPARE(after, before);
+    }
+
+    void widthsCountCharactersNotBytes() {
+        Session s;
+        s.open(db_);
+        s.execute("insert into user (FIO, GROUP) values ( '" + QString(200, u'Ё') + "' , '" + QString(150, u'ж') +
+                  "' )");
+        QCOMPARE(column(s, "select length(FIO) from user"), QStringList{"200"});
+    }
+
+    void lastInsertIdIsTheInsertedRow() {
+        Session s;
+        s.open(db_);
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'a' )");
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'b' )");
+        const qint64 id = s.lastInsertId();
+        QCOMPARE(column(s, QStringLiteral("select FIO from user where ID_USER = %1").arg(id)), QStringList{"b"});
+        // Ids are never given out twice, even after the last row is deleted.
+        s.execute(QStringLiteral("delete from user where ID_USER = %1").arg(id));
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'c' )");
+        QVERIFY(s.lastInsertId() > id);
+    }
+
+    void lockConflictGivesUpAfterItsRetries() {
+        Session holder;
+        holder.open(db_);
+        Session waiter;
+        waiter.open(db_);
+        waiter.setLockRetry(15, 20);
+        holder.runNative("BEGIN EXCLUSIVE");
+        holder.execute("insert into user (FIO) values ( 'держит' )");
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = errorOf([&] { waiter.execute("insert into user (FIO) values ( 'ждёт' )"); });
+        QVERIFY2(message.contains("заблокирована"), qPrintable(message));
+        QCOMPARE(waiter.busyRetriesOfLastWait(), 15);
+        QVERIFY(timer.elapsed() >= 15 * 20);
+        holder.runNative("COMMIT");
+        // Once the lock is gone the same statement goes through.
+        waiter.execute("insert into user (FIO) values ( 'ждёт' )");
+        QCOMPARE(column(waiter, "select count(*) from user"), QStringList{"2"});
+    }
+
+    void memoryTables() {
+        Session s;
+        s.open(db_);
+        QVERIFY(!s.memoryTableExists("occ"));
+        s.createMemoryTable("occ", {{"ID_TypeOccupation", store::FieldType::Integer},
+                                    {"Class_1", store::FieldType::Text, 250},
+                                    {"IsRow", store::FieldType::Boolean}});
+        QVERIFY(s.memoryTableExists("occ"));
+        QVERIFY(s.memoryTableExists("OCC"));
+        for (int i : {3, 1, 2}) s.execute(QStringLiteral("insert into occ (ID_TypeOccupation, IsRow) values (%1, True)").arg(i));
+        QCOMPARE(column(s, "select ID_TypeOccupation from occ"), (QStringList{"3", "1", "2"}));
+        s.emptyMemoryTable("occ");
+        QCOMPARE(column(s, "select count(*) from occ"), QStringList{"0"});
+        s.dropMemoryTable("occ");
+        QVERIFY(!s.memoryTableExists("occ"));
+        // Memory tables never reach the DB folder.
+        QCOMPARE(QDir(db_).entryList(QDir::Files).size(), 7);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
