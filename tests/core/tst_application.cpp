@@ -1,0 +1,157 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include "core/datamodule.h"
+#include "core/entry.h"
+#include "core/kelmarapplication.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "support/testenv.h"
+
+using testsupport::TestEnvironment;
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dataFolders_data() {
+        QTest::addColumn<QString>("marker");  // "file", "folder" or ""
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("marker file") << "file" << true;
+        QTest::newRow("folder named portable is no marker") << "folder" << false;
+        QTest::newRow("no marker") << "" << false;
+    }
+    void dataFolders() {
+        QFETCH(QString, marker);
+        QFETCH(bool, portable);
+        TestEnvironment env;
+        const QString markerPath = env.programFolder() + "/portable";
+        if (marker == "file") env.makePortable();
+        if (marker == "folder") QDir().mkpath(markerPath);
+        // A copy of the data beside the program is ignored without the marker.
+        TestEnvironment::copyShippedTables(env.programFolder() + "/DB");
+
+        core::TKelmarApplication app;
+        QCOMPARE(app.IsPortable(), portable);
+        QCOMPARE(app.ProgramFolder, env.programFolder() + "/");
+        if (portable) {
+            QCOMPARE(app.DataRoot, env.programFolder() + "/");
+            QCOMPARE(app.GetDBFolder(), env.programFolder() + "/DB/");
+        } else {
+            QCOMPARE(app.DataRoot, env.commonAppData() + "/Kelmar/Zarvelin_Rido");
+            QCOMPARE(app.GetDBFolder(), env.commonAppData() + "/Kelmar/Zarvelin_Rido/DB/");
+            // Finding the folders creates none of them.
+            QVERIFY(!QFileInfo::exists(env.commonAppData() + "/Kelmar"));
+        }
+    }
+
+    void dataRootWithTrailingSeparatorGivesTheSameShape() {
+        TestEnvironment env;
+        platform::setSpecialFolderForTesting(35, env.commonAppData() + "/");
+        core::TKelmarApplication app;
+        QCOMPARE(app.GetDBFolder(), env.commonAppData() + "/Kelmar/Zarvelin_Rido/DB/");
+    }
+
+    void specialFolderFailureIsReported() {
+        TestEnvironment env;
+        platform::setSpecialFolderForTesting(35, std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(platform::Error, core::TKelmarApplication());
+        try {
+            core::TKelmarApplication app;
+        } catch (const platform::Error& e) {
+            QCOMPARE(e.message(), "Could not find special folder location.");
+        }
+        // Portable mode never asks for the special folder.
+        env.makePortable();
+        core::TKelmarApplication app;
+        QVERIFY(app.IsPortable());
+        platform::setSpecialFolderForTesting(35, env.commonAppData());
+    }
+
+    void missingDbFolderShowsOnlyTheErrorAndKeepsTheOptions() {
+        TestEnvironment env;
+        platform::DialogRecorder dialogs;
+        bool beginShown = false;
+        core::EntryStages stages;
+        stages.showBeginForm = [&] {
+            beginShown = true;
+            return 1;
+        };
+        QCOMPARE(core::RunEntrySequence(stages), 0);
+        QVERIFY(!beginShown);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().title, "Error");
+        QCOMPARE(dialogs.last().text, "Не могу открыть базу данных! Не существует папки DB!");
+        QCOMPARE(dialogs.last().icon, platform::MsgIcon::Error);
+        QCOMPARE(dialogs.last().buttons, QList<int>{platform::Ok});
+        QVERIFY(core::Norvex_DataModule == nullptr);
+        // The options are written back; nothing else is created.
+        QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
+        QCOMPARE(written.value("LastSorting").toString(), "fio");
+        QCOMPARE(written.value("BestFit").toInt(), 1);
+        QCOMPARE(written.value("IsReqPass").toInt(), 0);
+        QVERIFY(!QFileInfo::exists(env.commonAppData() + "/Kelmar"));
+        QVERIFY(!QFileInfo::exists(env.machineSettingsDir()));
+    }
+
+    void damagedTableEndsTheStartWithItsName() {
+        TestEnvironment env;
+        const QString db = env.makePortableDbFolder();
+        QFile::remove(db + "/Occupations.DAT");
+        platform::DialogRecorder dialogs;
+        bool beginShown = false;
+        core::EntryStages stages;
+        stages.showBeginForm = [&] {
+            beginShown = true;
+            return 1;
+        };
+        QCOMPARE(core::RunEntrySequence(stages), 1);
+        QVERIFY(!beginShown);
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY2(dialogs.last().text.contains("Occupations.DAT"), qPrintable(dialogs.last().text));
+        QVERIFY(!QFile::exists(db + "/Occupations.DAT"));
+    }
+
+    void cancelsEndWithoutMainWindow_data() {
+        QTest::addColumn<int>("beginResult");
+        QTest::addColumn<int>("dbResult");
+        QTest::addColumn<bool>("mainCreated");
+        QTest::newRow("log-in cancelled") << 2 << 1 << false;
+        QTest::newRow("chooser cancelled") << 1 << 2 << false;
+        QTest::newRow("both confirmed") << 1 << 1 << true;
+    }
+    void cancelsEndWithoutMainWindow() {
+        QFETCH(int, beginResult);
+        QFETCH(int, dbResult);
+        QFETCH(bool, mainCreated);
+        TestEnvironment env;
+        env.makePortableDbFolder();
+        platform::DialogRecorder dialogs;
+        bool created = false;
+        bool storeOpenDuringLogin = false;
+        core::EntryStages stages;
+        stages.showBeginForm = [&] {
+            storeOpenDuringLogin = core::Norvex_DataModule && core::Norvex_DataModule->DB_Table.active();
+            core::Norvex_DataModule->App->Options.BestFit = false;
+            return beginResult;
+        };
+        stages.showDBForm = [&](bool) { return dbResult; };
+        stages.createMainForm = [&](bool) {
+            created = true;
+            return std::make_unique<QWidget>();
+        };
+        stages.runMessageLoop = [] { return 0; };
+        QCOMPARE(core::RunEntrySequence(stages), 0);
+        QCOMPARE(created, mainCreated);
+        QVERIFY(storeOpenDuringLogin);
+        QCOMPARE(dialogs.count(), 0);
+        QVERIFY(core::Norvex_DataModule == nullptr);
+        QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
+        QCOMPARE(written.value("BestFit").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
