@@ -1,7 +1,7 @@
 #include "store/dataset.h"
 
 #include <QSqlError>
-#include <QSqlField>
+#include <QSqlQuery>
 
 #include "store/collation.h"
 #include "store/dialect.h"
@@ -41,15 +41,6 @@ bool sameValue(const QVariant& stored, const QVariant& wanted, Qt::CaseSensitivi
     return russianCompare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-FieldType typeOf(const QSqlField& field) {
-    switch (field.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong: return FieldType::Integer;
-        case QMetaType::Bool: return FieldType::Boolean;
-        default: return FieldType::Text;
-    }
-}
-
 }  // namespace
 
 // ---- Dataset ----------------------------------------------------------
@@ -76,17 +67,17 @@ void Dataset::requireEditing() const {
         throw EngineError(QStringLiteral("Набор данных %1 не находится в режиме редактирования.").arg(name_));
 }
 
-QList<FieldDef> Dataset::describeFields(const QSqlRecord& record) const {
+QList<FieldDef> Dataset::describeFields(const FetchResult& result, int skipColumn) const {
     QList<FieldDef> defs;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        if (f.name() == kRowId) continue;
-        if (const FieldDef* known = findAnyField(f.name())) {
+    for (int i = 0; i < result.names.size(); ++i) {
+        if (i == skipColumn) continue;
+        const QString& name = result.names[i];
+        if (const FieldDef* known = findAnyField(name)) {
             FieldDef def = *known;
-            def.name = f.name();
+            def.name = name;
             defs.append(def);
         } else {
-            defs.append(FieldDef{f.name(), typeOf(f), 0, false});
+            defs.append(FieldDef{name, result.declaredTypes[i], 0, false});
         }
     }
     return defs;
@@ -98,31 +89,18 @@ QString Dataset::filteredSql() const {
 }
 
 void Dataset::load(std::optional<qint64> keepRowId, int fallbackRow) {
-    QSqlQuery query(session_.database());
-    query.setForwardOnly(true);
-    const QString sql = filteredSql();
-    if (!query.prepare(sql)) session_.raise(query.lastError());
-    bindParameters(query);
-    session_.run(query);
-
-    const QSqlRecord record = query.record();
-    const int rowIdColumn = record.indexOf(kRowId);
-    QList<FieldDef> defs = describeFields(record);
-    QList<int> columns;
-    for (int i = 0; i < record.count(); ++i)
-        if (i != rowIdColumn) columns.append(i);
-
-    std::vector<QList<QVariant>> rows;
+    FetchResult result = session_.fetchAll(filteredSql(), parameters());
+    const int rowIdColumn = int(result.names.indexOf(kRowId));
+    QList<FieldDef> defs = describeFields(result, rowIdColumn);
     std::vector<qint64> ids;
-    while (query.next()) {
-        QList<QVariant> row;
-        row.reserve(columns.size());
-        for (int c : columns) row.append(query.value(c));
-        rows.push_back(std::move(row));
-        if (rowIdColumn >= 0) ids.push_back(query.value(rowIdColumn).toLongLong());
+    if (rowIdColumn >= 0) {
+        ids.reserve(result.rows.size());
+        for (QList<QVariant>& row : result.rows) {
+            ids.push_back(row[rowIdColumn].toLongLong());
+            row.removeAt(rowIdColumn);
+        }
     }
-    if (query.lastError().isValid()) session_.raise(query.lastError());
-    query.finish();
+    std::vector<QList<QVariant>> rows = std::move(result.rows);
 
     if (!pendingReset_) emit aboutToReset();
     fields_ = std::move(defs);
@@ -431,10 +409,10 @@ QString Table::filteredSql() const {
 
 QString Table::writableTable() const { return quoteName(tableName_); }
 
-QList<FieldDef> Table::describeFields(const QSqlRecord& record) const {
+QList<FieldDef> Table::describeFields(const FetchResult& result, int skipColumn) const {
     const TableDef* def = findTable(tableName_);
     const QList<FieldDef>& known = def ? def->fields : fieldDefs_;
-    if (known.isEmpty()) return Dataset::describeFields(record);
+    if (known.isEmpty()) return Dataset::describeFields(result, skipColumn);
     return known;
 }
 
@@ -474,17 +452,13 @@ void Query::setParam(const QString& name, const QVariant& value) { params_.inser
 
 QString Query::selectSql() const { return translateSql(text()); }
 
-void Query::bindParameters(QSqlQuery& query) const {
-    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
-        const QString placeholder = QLatin1Char(':') + it.key();
-        if (text().contains(placeholder, Qt::CaseInsensitive)) query.bindValue(placeholder, it.value());
-    }
-}
-
 int Query::execSql() {
     close();
     QSqlQuery query = session().prepare(text());
-    bindParameters(query);
+    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
+        const QString placeholder = QLatin1Char(':') + it.key();
+        if (text().contains(placeholder)) query.bindValue(placeholder, it.value());
+    }
     session().run(query);
     return query.numRowsAffected();
 }

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -96,11 +94,12 @@ signals:
 protected:
     // The native SELECT that produces the rows (without the filter).
     virtual QString selectSql() const = 0;
-    virtual void bindParameters(QSqlQuery&) const {}
+    // Named parameters of the select (name without the colon -> value).
+    virtual QMap<QString, QVariant> parameters() const { return {}; }
     // The native table name that edits go to; empty for read-only datasets.
     virtual QString writableTable() const { return {}; }
     // Field definitions of a result; the defaults come from the schema.
-    virtual QList<FieldDef> describeFields(const QSqlRecord& record) const;
+    virtual QList<FieldDef> describeFields(const FetchResult& result, int skipColumn) const;
     // A SELECT with the filter applied.
     virtual QString filteredSql() const;
 
@@ -161,7 +160,7 @@ protected:
     QString selectSql() const override;
     QString filteredSql() const override;
     QString writableTable() const override;
-    QList<FieldDef> describeFields(const QSqlRecord& record) const override;
+    QList<FieldDef> describeFields(const FetchResult& result, int skipColumn) const override;
 
 private:
     QString tableName_;
@@ -194,7 +193,7 @@ public:
 
 protected:
     QString selectSql() const override;
-    void bindParameters(QSqlQuery& query) const override;
+    QMap<QString, QVariant> parameters() const override { return params_; }
 
 private:
     QStringList baseSql_;

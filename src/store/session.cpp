@@ -1,6 +1,7 @@
 #include "store/session.h"
 
 #include <QAtomicInt>
+#include <memory>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -98,9 +99,14 @@ void Session::close() {
 }
 
 void Session::raise(const QSqlError& error) const {
-    const QString text = engineText(error);
-    const QString code = error.nativeErrorCode();
-    if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("locked")))
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    raiseNative(ok ? code : SQLITE_ERROR, engineText(error));
+}
+
+void Session::raiseNative(int code, const QString& text) const {
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || text.contains(QLatin1String("locked")))
         throw EngineError(QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "
                                          "Повторите действие позже."));
     const QString constraint = describeConstraintFailure(text);
@@ -130,6 +136,62 @@ void Session::run(QSqlQuery& query) {
 void Session::runNative(const QString& sql) {
     QSqlQuery query(database());
     if (!query.exec(sql)) raise(query.lastError());
+}
+
+FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params) {
+    if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = nativeSql.toUtf8();
+    if (sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raiseNative(sqlite3_errcode(handle_), QString::fromUtf8(sqlite3_errmsg(handle_)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, &sqlite3_finalize);
+
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const int index = sqlite3_bind_parameter_index(stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
+        if (index == 0) continue;
+        const QVariant& v = it.value();
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool: sqlite3_bind_int64(stmt, index, v.toLongLong()); break;
+            case QMetaType::Double: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+            default:
+                if (v.isNull()) {
+                    sqlite3_bind_null(stmt, index);
+                } else {
+                    const QByteArray text = v.toString().toUtf8();
+                    sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                }
+        }
+    }
+
+    FetchResult result;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+        result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        const QByteArray declared = QByteArray(sqlite3_column_decltype(stmt, c)).toUpper();
+        result.declaredTypes.append(declared.contains("INT") ? FieldType::Integer : FieldType::Text);
+    }
+    busyRetries_ = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: row.append(qlonglong(sqlite3_column_int64(stmt, c))); break;
+                case SQLITE_FLOAT: row.append(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_NULL: row.append(QVariant()); break;
+                default:
+                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                                 sqlite3_column_bytes(stmt, c)));
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) raiseNative(rc, QString::fromUtf8(sqlite3_errmsg(handle_)));
+    return result;
 }
 
 qint64 Session::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }

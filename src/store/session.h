@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
 
 #include "platform/errors.h"
 #include "store/schema.h"
@@ -10,6 +15,13 @@
 struct sqlite3;
 
 namespace store {
+
+// Rows read in one go by Session::fetchAll.
+struct FetchResult {
+    QStringList names;
+    QList<FieldType> declaredTypes;  // from the columns' declared types
+    std::vector<QList<QVariant>> rows;
+};
 
 // An error of the table engine, worded for the user.
 class EngineError : public platform::Error {
@@ -45,6 +57,9 @@ public:
     void run(QSqlQuery& query);
     // Runs plain SQLite text (already translated).
     void runNative(const QString& sql);
+    // Runs a native SELECT with named parameters (":name" -> value) and
+    // reads every row straight from the engine.
+    FetchResult fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params);
 
     // The autoincrement value the last insert on this connection received.
     qint64 lastInsertId() const;
@@ -60,6 +75,7 @@ public:
     void dropMemoryTable(const QString& name);
 
     [[noreturn]] void raise(const QSqlError& error) const;
+    [[noreturn]] void raiseNative(int code, const QString& text) const;
 
 private:
     static int busyHandler(void* self, int count);
