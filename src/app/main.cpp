@@ -6,6 +6,7 @@
 #include "core/beginform.h"
 #include "core/entry.h"
 #include "databases/dbform.h"
+#include "register/kshellform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -21,5 +22,8 @@ int main(int argc, char* argv[]) {
     core::EntryStages stages;
     stages.showBeginForm = [] { return core::ShowBeginForm(); };
     stages.showDBForm = [](bool isAdmin) { return databases::ShowDBForm(isAdmin); };
+    stages.createMainForm = [](bool isAdmin) -> std::unique_ptr<QWidget> {
+        return shell::CreateMainForm(isAdmin);
+    };
     return core::RunEntrySequence(stages);
 }

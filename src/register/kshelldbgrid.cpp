@@ -1,0 +1,80 @@
+#include "register/kshelldbgrid.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+namespace shell {
+
+KShell_DBGrid::KShell_DBGrid(QWidget* parent)
+    : core::DBGrid(parent), header_(new SortHeader(this)) {
+    setHorizontalHeader(header_);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Fixed row heights keep a list of a hundred thousand subjects fast.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+
+    QPalette pal = palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    setPalette(pal);
+
+    connect(header_, &SortHeader::titleClicked, this, &KShell_DBGrid::titleClick);
+    connect(header_, &QHeaderView::sectionResized, this, &KShell_DBGrid::sectionResizedByUser);
+}
+
+void KShell_DBGrid::setDesignWidths(const QList<int>& widths) {
+    fitting_ = true;
+    for (int i = 0; i < widths.size(); ++i) header_->resizeSection(i, widths[i]);
+    fitting_ = false;
+    baseWidths_ = widths;
+    if (bestFit_) fitColumns();
+}
+
+void KShell_DBGrid::setBestFit(bool on) {
+    bestFit_ = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (on) {
+        // Fit from the widths shown now, so the proportions the user set stay.
+        baseWidths_.clear();
+        for (int i = 0; i < header_->count(); ++i) baseWidths_.append(header_->sectionSize(i));
+        fitColumns();
+    }
+}
+
+void KShell_DBGrid::sectionResizedByUser(int logicalIndex, int, int newSize) {
+    if (fitting_ || logicalIndex < 0 || logicalIndex >= baseWidths_.size()) return;
+    baseWidths_[logicalIndex] = newSize;
+}
+
+bool KShell_DBGrid::viewportEvent(QEvent* event) {
+    const bool result = core::DBGrid::viewportEvent(event);
+    if (event->type() == QEvent::Resize && bestFit_) fitColumns();
+    return result;
+}
+
+void KShell_DBGrid::fitColumns() {
+    const int count = std::min<int>(header_->count(), int(baseWidths_.size()));
+    if (count == 0 || fitting_) return;
+    long long total = 0;
+    for (int i = 0; i < count; ++i) total += std::max(1, baseWidths_[i]);
+    const int available = viewport()->width();
+    if (available <= 0) return;
+    fitting_ = true;
+    int used = 0;
+    // Visual order, so the last visible column takes the rounding remainder.
+    for (int v = 0; v < count; ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (logical < 0 || logical >= count) continue;
+        int width = int(std::max(1, baseWidths_[logical]) * available / total);
+        if (v == count - 1) width = std::max(available - used, 1);
+        header_->resizeSection(logical, width);
+        used += width;
+    }
+    fitting_ = false;
+}
+
+}  // namespace shell

@@ -1,0 +1,365 @@
+#include "register/kshellform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "core/changepasswordform.h"
+#include "core/datamodule.h"
+#include "core/kelmarapplication.h"
+#include "core/mainwindowref.h"
+#include "databases/adddbform.h"
+#include "databases/dbform.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "register/aboutform.h"
+#include "register/groupform.h"
+#include "register/icons.h"
+#include "register/kshelldbgrid.h"
+#include "register/placement.h"
+#include "register/userform.h"
+
+namespace shell {
+
+namespace {
+
+core::TNorvex_DataModule& dataModule() {
+    return *core::Norvex_DataModule;
+}
+
+QList<MainFormExtension>& extensions() {
+    static QList<MainFormExtension> list;
+    return list;
+}
+
+}  // namespace
+
+const QStringList& SubjectListFields() {
+    static const QStringList fields = {QStringLiteral("FIO"), QStringLiteral("AGE"),
+                                       QStringLiteral("SEX"), QStringLiteral("GROUP"),
+                                       QStringLiteral("Date_Test")};
+    return fields;
+}
+
+TKShell_Form::TKShell_Form(bool isAdmin, QWidget* parent) : QMainWindow(parent), isAdmin_(isAdmin) {
+    setObjectName(QStringLiteral("KShell_Form"));
+    setWindowTitle(QStringLiteral("Профлайн"));
+    createActions();
+    createGrid();
+    createMenus();
+    // Nothing is ever written to the status bar; the hints are tool tips.
+    statusBar()->setObjectName(QStringLiteral("KShell_StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+}
+
+TKShell_Form::~TKShell_Form() = default;
+
+QAction* TKShell_Form::makeAction(const char* name, const char* category, const QString& caption,
+                                  const QString& shortcut, const QString& hint) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty("category", QString::fromLatin1(category));
+    if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
+    if (!hint.isEmpty()) action->setToolTip(hint);
+    action->setIcon(actionIcon(action->objectName()));
+    action->setIconVisibleInMenu(true);
+    connect(action, &QAction::triggered, this, [this, action] { runAction(action); });
+    actions_.append(action);
+    return action;
+}
+
+void TKShell_Form::createActions() {
+    const QString none;
+    NewDB = makeAction("NewDB", "DB", QStringLiteral("&Создать..."), QStringLiteral("Ctrl+N"),
+                       QStringLiteral("Создать новую базу данных"));
+    IsRequestPassword_Action =
+        makeAction("IsRequestPassword_Action", "Tools",
+                   QStringLiteral("Запрашивать пароль после тестирования"), none,
+                   QStringLiteral("Запрашивать пароль после тестирования"));
+    OpenDB = makeAction("OpenDB", "DB", QStringLiteral("&Открыть..."), QStringLiteral("Ctrl+O"),
+                        QStringLiteral("Открыть базу данных"));
+    ExportExcel_Action = makeAction("ExportExcel_Action", "DB", QStringLiteral("В &Excel..."), none,
+                                    QStringLiteral("Экспорт данных в таблицу Excel"));
+    Exit_Action =
+        makeAction("Exit_Action", "DB", QStringLiteral("&Выход"), none, QStringLiteral("Выход"));
+    EditTest =
+        makeAction("EditTest", "Tested", QStringLiteral("&Изменить..."), QStringLiteral("Ctrl+Ins"),
+                   QStringLiteral("Редактировать данные тестируемого"));
+    DelTest = makeAction("DelTest", "Tested", QStringLiteral("&Удалить..."), QStringLiteral("Del"),
+                         QStringLiteral("Удалить тестируемого"));
+    CutTest = makeAction("CutTest", "Tested", QStringLiteral("&Вырезать"), QStringLiteral("Ctrl+X"),
+                         QStringLiteral("Вырезать"));
+    CopyTest = makeAction("CopyTest", "Tested", QStringLiteral("&Копировать"),
+                          QStringLiteral("Ctrl+C"), QStringLiteral("Копировать"));
+    PasteTest = makeAction("PasteTest", "Tested", QStringLiteral("&Вставить"),
+                           QStringLiteral("Ctrl+V"), QStringLiteral("Вставить"));
+    SeekTest =
+        makeAction("SeekTest", "Tested", QStringLiteral("&Найти..."), QStringLiteral("Ctrl+F"),
+                   QStringLiteral("Найти тестируемого в текущей базе данных"));
+    Help = makeAction("Help", "Help", QStringLiteral("&Содержание"), QStringLiteral("F1"),
+                      QStringLiteral("Помощь по Kelmar Shell"));
+    InternetHelp = makeAction("InternetHelp", "Help", QStringLiteral("\"Келмар\" в &Интернете"),
+                              none, QStringLiteral("\"Келмар\" в Интернете"));
+    About = makeAction("About", "Help", QStringLiteral("&О программе..."), none,
+                       QStringLiteral("О программе и ее авторах"));
+    Group = makeAction("Group", "Tools", QStringLiteral("&Группы..."), none, none);
+    SearchNext =
+        makeAction("SearchNext", "Tested", QStringLiteral("Най&ти далее"), QStringLiteral("F3"),
+                   QStringLiteral("Продолжить поиск с текущей записи"));
+    BestFit = makeAction("BestFit", "Tools", QStringLiteral("Подобрать ширину столбцов"), none,
+                         QStringLiteral("Подобрать ширину столбцов"));
+    Test = makeAction("Test", "Testing", QStringLiteral("Тестировать..."), none,
+                      QStringLiteral("Тестировать"));
+    Res_Action = makeAction("Res_Action", "Testing", QStringLiteral("Результаты..."), none,
+                            QStringLiteral("Результаты"));
+    ProfSee_Action = makeAction("ProfSee_Action", "Prof", QStringLiteral("Смотреть..."), none,
+                                QStringLiteral("Смотреть"));
+    ProfEdit_Action = makeAction("ProfEdit_Action", "Prof", QStringLiteral("Редактировать..."),
+                                 none, QStringLiteral("Редактировать"));
+    Password_Action = makeAction("Password_Action", "Tools", QStringLiteral("Изменить пароль..."),
+                                 none, QStringLiteral("Изменить пароль администратора"));
+
+    // Cut and copy share one handler that tells them apart by the tag.
+    CutTest->setProperty("tag", 2);
+    CopyTest->setProperty("tag", 1);
+
+    BestFit->setCheckable(true);
+    IsRequestPassword_Action->setCheckable(true);
+    const core::TApplicationOptions& options = dataModule().App->Options;
+    BestFit->setChecked(options.BestFit);
+    IsRequestPassword_Action->setChecked(options.IsReqPass);
+
+    PasteTest->setEnabled(false);
+    SearchNext->setEnabled(false);
+
+    recordActions_ = {EditTest, DelTest, CutTest, CopyTest};
+    if (!isAdmin_) {
+        lockedForUser_ = {NewDB,      OpenDB,          ExportExcel_Action,
+                          EditTest,   DelTest,         CutTest,
+                          PasteTest,  CopyTest,        SeekTest,
+                          SearchNext, Res_Action,      ProfEdit_Action,
+                          Group,      Password_Action, IsRequestPassword_Action};
+        for (QAction* action : std::as_const(lockedForUser_)) action->setEnabled(false);
+    }
+
+    setHandler(NewDB, [this] { NewDBExecute(); });
+    setHandler(OpenDB, [this] { OpenDBExecute(); });
+    setHandler(Exit_Action, [this] { Exit_ActionExecute(); });
+    setHandler(EditTest, [this] { EditTestExecute(); });
+    setHandler(Help, [this] { HelpExecute(); });
+    setHandler(InternetHelp, [this] { InternetHelpExecute(); });
+    setHandler(About, [this] { AboutExecute(); });
+    setHandler(Group, [this] { GroupExecute(); });
+    setHandler(BestFit, [this] { BestFitExecute(); });
+    setHandler(IsRequestPassword_Action, [this] { IsRequestPassword_ActionExecute(); });
+    setHandler(Password_Action, [this] { Password_ActionExecute(); });
+
+    // Shortcuts work wherever the focus is in the window.
+    addActions(actions_);
+}
+
+void TKShell_Form::createMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("KShell_MainMenu"));
+    const auto addMenu = [bar](const QString& title, const char* name,
+                               const QList<QAction*>& items) {
+        QMenu* menu = bar->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        for (QAction* item : items) {
+            if (item)
+                menu->addAction(item);
+            else
+                menu->addSeparator();
+        }
+    };
+    addMenu(QStringLiteral("&База данных"), "DB_Menu",
+            {NewDB, OpenDB, nullptr, ExportExcel_Action, nullptr, Exit_Action});
+    addMenu(
+        QStringLiteral("&Тестируемые"), "Tested_Menu",
+        {EditTest, DelTest, nullptr, CutTest, CopyTest, PasteTest, nullptr, SeekTest, SearchNext});
+    addMenu(QStringLiteral("Те&стирование"), "Testing_Menu", {Test, Res_Action});
+    addMenu(QStringLiteral("Профессиограммы"), "Prof_Menu", {ProfSee_Action, ProfEdit_Action});
+    addMenu(QStringLiteral("&Сервис"), "Tools_Menu",
+            {Group, Password_Action, IsRequestPassword_Action, nullptr, BestFit});
+    addMenu(QStringLiteral("&Помощь"), "Help_Menu", {Help, InternetHelp, nullptr, About});
+
+    toolBar_ = addToolBar(QStringLiteral("KShell_ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("KShell_ToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    for (QAction* item : {NewDB, OpenDB, static_cast<QAction*>(nullptr), EditTest, DelTest,
+                          static_cast<QAction*>(nullptr), CutTest, CopyTest, PasteTest,
+                          static_cast<QAction*>(nullptr), SeekTest, static_cast<QAction*>(nullptr),
+                          Test, Res_Action}) {
+        if (item)
+            toolBar_->addAction(item);
+        else
+            toolBar_->addSeparator();
+    }
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("Grid_PopupMenu"));
+    popup_->addAction(EditTest);
+    popup_->setDefaultAction(EditTest);  // shown in bold
+    popup_->addSeparator();
+    popup_->addActions({CutTest, CopyTest, PasteTest});
+    popup_->addSeparator();
+    popup_->addAction(DelTest);
+}
+
+void TKShell_Form::createGrid() {
+    grid_ = new KShell_DBGrid(this);
+    grid_->setObjectName(QStringLiteral("KShell_DBGrid"));
+    setCentralWidget(grid_);
+
+    core::TNorvex_DataModule& dm = dataModule();
+    // The chooser opens the list; without one (or after a failure) the
+    // window still shows its columns.
+    if (!dm.User_Query.active()) platform::guarded(this, [&dm] { dm.ReopenSubjectList(); });
+
+    const QStringList& fields = SubjectListFields();
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    grid_->bind(dm.User_Query, {{fields[0], QStringLiteral("Фамилия, имя, отчество"), left},
+                                {fields[1], QStringLiteral("Возраст"), centre},
+                                {fields[2], QStringLiteral("Пол"), centre},
+                                {fields[3], QStringLiteral("Группа"), left},
+                                {fields[4], QStringLiteral("Дата тестирования"), left}});
+    grid_->setDesignWidths({188, 64, 46, 161, 146});
+    grid_->setSortMarkers(SortMarkers::fromSortList(dm.App->Options.SortList, fields));
+    grid_->setBestFit(dm.App->Options.BestFit);
+
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popup_->popup(grid_->viewport()->mapToGlobal(pos)); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this,
+            [this] { platform::guarded(this, [this] { EditTestExecute(); }); });
+    connect(grid_, &KShell_DBGrid::titleClick, this, &TKShell_Form::titleClick);
+}
+
+void TKShell_Form::setHandler(QAction* action, std::function<void()> handler) {
+    handlers_.insert(action, std::move(handler));
+}
+
+void TKShell_Form::setActionEnabled(QAction* action, bool enabled) {
+    if (enabled && lockedForUser_.contains(action)) return;
+    action->setEnabled(enabled);
+}
+
+bool TKShell_Form::listIsEmpty() const {
+    const store::Dataset& list = dataModule().User_Query;
+    return !list.active() || list.isEmpty();
+}
+
+void TKShell_Form::runAction(QAction* action) {
+    // A record action needs a subject to act on.
+    if (recordActions_.contains(action) && listIsEmpty()) return;
+    const auto it = handlers_.constFind(action);
+    if (it == handlers_.constEnd() || !*it) return;
+    const std::function<void()> handler = *it;
+    platform::guarded(this, handler);
+}
+
+void TKShell_Form::titleClick(int column, bool ctrl) {
+    SortMarkers markers = grid_->sortMarkers();
+    markers.click(column, ctrl);
+    grid_->setSortMarkers(markers);
+    platform::guarded(this, [this] { SortField(); });
+}
+
+void TKShell_Form::SortField() {
+    core::TNorvex_DataModule& dm = dataModule();
+    const QStringList items = grid_->sortMarkers().sortList(SubjectListFields());
+    dm.App->Options.SortList = items;
+    const QString clause = SortFieldClause(items);
+
+    store::Query& list = dm.User_Query;
+    const int current =
+        list.active() && list.recNo() >= 0 ? list.asInteger(QStringLiteral("ID_USER")) : 0;
+    list.close();
+    QStringList lines = list.baseSql();
+    if (!clause.isEmpty()) lines.append(clause);
+    list.setSql(lines);
+    list.setParam(QStringLiteral("DBuser"), dm.CurrentDBId);
+    list.open();
+    list.locate(QStringLiteral("ID_USER"), current);
+}
+
+void TKShell_Form::NewDBExecute() {
+    databases::ShowAddDBForm(QStringLiteral("Add"));
+    dataModule().ReopenSubjectList();
+}
+
+void TKShell_Form::OpenDBExecute() {
+    databases::ShowDBForm(true);
+    dataModule().ReopenSubjectList();
+}
+
+void TKShell_Form::EditTestExecute() {
+    if (!isAdmin_ || listIsEmpty()) return;
+    const UserFormResult result = ShowUserForm(QStringLiteral("Edit"), this);
+    if (result.modalResult != platform::Ok) return;
+    dataModule().ReopenSubjectList(result.subjectId);
+}
+
+void TKShell_Form::Exit_ActionExecute() {
+    close();
+}
+
+void TKShell_Form::BestFitExecute() {
+    // The action's check mark has already flipped.
+    const bool on = BestFit->isChecked();
+    grid_->setBestFit(on);
+    dataModule().App->Options.BestFit = on;
+}
+
+void TKShell_Form::IsRequestPassword_ActionExecute() {
+    dataModule().App->Options.IsReqPass = IsRequestPassword_Action->isChecked();
+}
+
+void TKShell_Form::HelpExecute() {
+    platform::shellOpen(QDir(platform::programFolder()).filePath(QStringLiteral("Zarvelin.chm")));
+}
+
+void TKShell_Form::InternetHelpExecute() {
+    platform::shellOpen(kMakerWebSite);
+}
+
+void TKShell_Form::AboutExecute() {
+    ShowAboutForm(this);
+}
+
+void TKShell_Form::GroupExecute() {
+    ShowGroupForm(this);
+}
+
+void TKShell_Form::Password_ActionExecute() {
+    core::ShowChangePasswordForm();
+}
+
+void TKShell_Form::closeEvent(QCloseEvent* event) {
+    platform::guarded(this, [this] { SaveFormPlacement(*this, kMainFormPlacementPath); });
+    QMainWindow::closeEvent(event);
+}
+
+void AddMainFormExtension(MainFormExtension extension) {
+    extensions().append(std::move(extension));
+}
+
+std::unique_ptr<TKShell_Form> CreateMainForm(bool isAdmin) {
+    auto form = std::make_unique<TKShell_Form>(isAdmin);
+    form->setAttribute(Qt::WA_QuitOnClose);
+    if (!RestoreFormPlacement(*form, kMainFormPlacementPath))
+        CentreOnScreen(*form, QSize(798, 536));
+    core::KShell_Form = form.get();
+    for (const MainFormExtension& extension : extensions()) extension(*form);
+    return form;
+}
+
+}  // namespace shell

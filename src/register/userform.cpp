@@ -1,0 +1,271 @@
+#include "register/userform.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/datamodule.h"
+#include "platform/dialogs.h"
+#include "register/agespinedit.h"
+#include "register/groupform.h"
+#include "register/subjectstatements.h"
+#include "store/collation.h"
+
+namespace shell {
+
+namespace {
+
+const QString kFemale = QStringLiteral("Женский");
+const QString kMale = QStringLiteral("Мужской");
+
+core::TNorvex_DataModule& dataModule() {
+    return *core::Norvex_DataModule;
+}
+
+QPushButton* boldButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    return button;
+}
+
+}  // namespace
+
+TUser_Form::TUser_Form(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("User_Form"));
+
+    auto* subjectBox = new QGroupBox(QStringLiteral("Данные тестируемого"), this);
+    Fio_Edit = new QLineEdit(subjectBox);
+    Fio_Edit->setObjectName(QStringLiteral("Fio_Edit"));
+    Fio_Edit->setMaxLength(200);
+    Fio_Edit->setMinimumWidth(320);
+    auto* fioLabel = new QLabel(QStringLiteral("Фамилия, имя, отчество"), subjectBox);
+    fioLabel->setBuddy(Fio_Edit);
+    auto* subjectLayout = new QVBoxLayout(subjectBox);
+    subjectLayout->addWidget(fioLabel);
+    subjectLayout->addWidget(Fio_Edit);
+
+    auto* moreBox = new QGroupBox(QStringLiteral("Дополнительная информация"), this);
+    Sex_ComboBox = new QComboBox(moreBox);
+    Sex_ComboBox->setObjectName(QStringLiteral("Sex_ComboBox"));
+    Sex_ComboBox->addItems({kFemale, kMale});
+    Sex_ComboBox->setCurrentIndex(-1);
+    Age_SpinEdit = new AgeSpinEdit(moreBox);
+    Age_SpinEdit->setObjectName(QStringLiteral("Age_SpinEdit"));
+    Age_SpinEdit->setRange(0, 120);
+    Group_ComboBox = new QComboBox(moreBox);
+    Group_ComboBox->setObjectName(QStringLiteral("Group_ComboBox"));
+    Group_ComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Group_ComboBox->setMinimumContentsLength(16);
+    Group_But = new QToolButton(moreBox);
+    Group_But->setObjectName(QStringLiteral("Group_But"));
+    Group_But->setText(QStringLiteral("..."));
+    Group_But->setToolTip(
+        QStringLiteral("Добавление, редактирование и удаление групп тестрируемых."));
+
+    auto* sexLabel = new QLabel(QStringLiteral("Пол"), moreBox);
+    sexLabel->setBuddy(Sex_ComboBox);
+    auto* ageLabel = new QLabel(QStringLiteral("Возраст"), moreBox);
+    ageLabel->setBuddy(Age_SpinEdit);
+    auto* groupLabel = new QLabel(QStringLiteral("Группа"), moreBox);
+    groupLabel->setBuddy(Group_ComboBox);
+    auto* groupRow = new QHBoxLayout;
+    groupRow->addWidget(Group_ComboBox, 1);
+    groupRow->addWidget(Group_But);
+    auto* moreLayout = new QGridLayout(moreBox);
+    moreLayout->addWidget(sexLabel, 0, 0);
+    moreLayout->addWidget(Sex_ComboBox, 0, 1);
+    moreLayout->addWidget(ageLabel, 0, 2);
+    moreLayout->addWidget(Age_SpinEdit, 0, 3);
+    moreLayout->addWidget(groupLabel, 1, 0);
+    moreLayout->addLayout(groupRow, 1, 1, 1, 3);
+    moreLayout->setColumnStretch(1, 1);
+
+    Ok_Button = boldButton(QStringLiteral("&OK"), "Ok_Button", this);
+    Ok_Button->setDefault(true);
+    Ok_Button->setEnabled(false);
+    Cancel_Button = boldButton(QStringLiteral("&Отмена"), "Cancel_Button", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Ok_Button);
+    buttons->addWidget(Cancel_Button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(subjectBox);
+    layout->addWidget(moreBox);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Fio_Edit, Sex_ComboBox);
+    setTabOrder(Sex_ComboBox, Age_SpinEdit);
+    setTabOrder(Age_SpinEdit, Group_ComboBox);
+    setTabOrder(Group_ComboBox, Group_But);
+    setTabOrder(Group_But, Ok_Button);
+    setTabOrder(Ok_Button, Cancel_Button);
+
+    connect(Fio_Edit, &QLineEdit::textChanged, this, &TUser_Form::Fio_EditChange);
+    // Only a choice of the user counts as a change of sex or group.
+    connect(Sex_ComboBox, &QComboBox::activated, this, &TUser_Form::Sex_ComboBoxChange);
+    connect(Group_ComboBox, &QComboBox::activated, this, &TUser_Form::Sex_ComboBoxChange);
+    connect(Age_SpinEdit, &AgeSpinEdit::textChanged, this, &TUser_Form::Sex_ComboBoxChange);
+    connect(Group_But, &QToolButton::clicked, this,
+            [this] { platform::guarded(this, [this] { Group_ButClick(); }); });
+    connect(Ok_Button, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { Ok_ButtonClick(); }); });
+    connect(Cancel_Button, &QPushButton::clicked, this, &TUser_Form::Cancel_ButtonClick);
+}
+
+void TUser_Form::LoadGroups() {
+    store::Table& groups = dataModule().Group_Table;
+    Group_ComboBox->clear();
+    QStringList names;
+    groups.open();
+    try {
+        for (groups.first(); !groups.eof(); groups.next())
+            names.append(groups.asString(QStringLiteral("NAME")));
+    } catch (...) {
+        groups.close();
+        throw;
+    }
+    groups.close();
+    // The list keeps its items sorted, as the operator reads them.
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return store::russianCompare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    Group_ComboBox->addItems(names);
+    Group_ComboBox->setCurrentIndex(-1);
+}
+
+void TUser_Form::Prepare(const QString& mode) {
+    Mode = mode;
+    if (mode == QLatin1String("Edit")) {
+        setWindowTitle(QStringLiteral("Изменение данных об испытуемом"));
+        const store::Query& list = dataModule().User_Query;
+        Fio_Edit->setText(list.asString(QStringLiteral("FIO")));
+        Age_SpinEdit->setText(QString::number(list.asInteger(QStringLiteral("AGE"))));
+        const QString sex = list.asString(QStringLiteral("SEX"));
+        Sex_ComboBox->setCurrentIndex(sex == QStringLiteral("Ж")   ? Sex_ComboBox->findText(kFemale)
+                                      : sex == QStringLiteral("М") ? Sex_ComboBox->findText(kMale)
+                                                                   : -1);
+        Group_ComboBox->setCurrentIndex(Group_ComboBox->findText(
+            list.asString(QStringLiteral("GROUP")), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        // Filling the fields is no change of the operator's.
+        Ok_Button->setEnabled(false);
+    } else {
+        setWindowTitle(QStringLiteral("Добавить нового испытуемого"));
+        Group_But->setEnabled(false);
+    }
+}
+
+void TUser_Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    Fio_Edit->setFocus();
+}
+
+void TUser_Form::Fio_EditChange() {
+    Ok_Button->setEnabled(!Fio_Edit->text().isEmpty());
+}
+
+void TUser_Form::Sex_ComboBoxChange() {
+    Ok_Button->setEnabled(true);
+}
+
+void TUser_Form::Group_ButClick() {
+    ShowGroupForm(this);
+    LoadGroups();
+}
+
+void TUser_Form::warn(const QString& text, QWidget* field) {
+    platform::messageBox(this, QStringLiteral("Предупреждение"), text, platform::MsgIcon::Warning,
+                         {platform::Ok});
+    field->setFocus();
+}
+
+void TUser_Form::Ok_ButtonClick() {
+    const QString sexText =
+        Sex_ComboBox->currentIndex() >= 0 ? Sex_ComboBox->currentText() : QString();
+    if (sexText != kFemale && sexText != kMale) {
+        warn(QStringLiteral("Поле \"Пол\" должно быть обязательно заполнено! Повторите ввод."),
+             Sex_ComboBox);
+        return;
+    }
+    if (Age_SpinEdit->text().isEmpty()) Age_SpinEdit->setText(QStringLiteral("0"));
+    bool isNumber = false;
+    const int age = Age_SpinEdit->text().toInt(&isNumber);
+    if (!isNumber) {
+        Age_SpinEdit->setFocus();
+        throw platform::Error(
+            QStringLiteral("\"%1\" не является целым числом.").arg(Age_SpinEdit->text()));
+    }
+    if (age < 12) {
+        warn(QStringLiteral("Возраст должен быть не менее 12 лет! Повторите ввод."), Age_SpinEdit);
+        return;
+    }
+    if (age > 120) {
+        warn(QStringLiteral("Неверный возраст! Повторите ввод."), Age_SpinEdit);
+        return;
+    }
+    writeSubject();
+    accept();
+}
+
+void TUser_Form::writeSubject() {
+    core::TNorvex_DataModule& dm = dataModule();
+    const QString name = Fio_Edit->text();
+    const int age = Age_SpinEdit->text().toInt();
+    const QString sex =
+        Sex_ComboBox->currentText() == kFemale ? QStringLiteral("Ж") : QStringLiteral("М");
+    const QString group =
+        Group_ComboBox->currentIndex() >= 0 ? Group_ComboBox->currentText() : QString();
+    if (Mode == QLatin1String("Add")) {
+        const int dbId = dm.User_Query.param(QStringLiteral("DBuser")).toInt();
+        dm.Temp_Query.setSql({InsertSubjectSql(dbId, name, age, sex, group)});
+        dm.Temp_Query.execSql();
+        // The id the insert gave out, read before anything else can insert.
+        const int newId = int(dm.Norvex_Session.lastInsertId());
+        dm.User_Query.close();
+        SubjectId = newId;
+    } else {
+        const int userId = dm.User_Query.asInteger(QStringLiteral("ID_USER"));
+        dm.Temp_Query.setSql({UpdateSubjectSql(userId, name, age, sex, group)});
+        dm.Temp_Query.execSql();
+        SubjectId = userId;
+        dm.User_Query.close();
+    }
+}
+
+void TUser_Form::Cancel_ButtonClick() {
+    reject();
+}
+
+UserFormResult ShowUserForm(const QString& mode, QWidget* owner) {
+    const store::Query& list = dataModule().User_Query;
+    // An edit needs a subject; an empty dialog would change nobody.
+    if (mode == QLatin1String("Edit") && (!list.active() || list.recNo() < 0)) return {};
+    TUser_Form form(owner);
+    form.LoadGroups();
+    form.Prepare(mode);
+    if (form.exec() != QDialog::Accepted) return {};
+    return {platform::Ok, form.SubjectId};
+}
+
+}  // namespace shell
