@@ -1,6 +1,136 @@
 #include "core/beginform.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/datamodule.h"
+#include "core/kelmarapplication.h"
+#include "core/security.h"
+#include "core/toolwindow.h"
+#include "platform/dialogs.h"
+
 namespace core {
-// Placeholder until the log-in window lands: logs in as user.
-int ShowBeginForm() { return 1; }
+
+namespace {
+
+// The edit looks like the window background while it cannot be typed into.
+void showAsEnabled(QLineEdit& edit, bool enabled) {
+    edit.setEnabled(enabled);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base,
+                     QApplication::palette().color(enabled ? QPalette::Base : QPalette::Button));
+    edit.setPalette(palette);
+}
+
+}  // namespace
+
+TBegin_Form::TBegin_Form(TSecurity& security, QWidget* parent)
+    : QDialog(parent),
+      security_(security),
+      IsAdmin_RB(new QRadioButton(QStringLiteral("Вход с правами администратора"), this)),
+      IsUser_RB(new QRadioButton(QStringLiteral("Вход с правами пользователя"), this)),
+      Password_Edit(new QLineEdit(this)),
+      OK_Button(new QPushButton(QStringLiteral("&OK"), this)),
+      Cancel_Button(new QPushButton(QStringLiteral("&Отмена"), this)) {
+    setObjectName(QStringLiteral("Begin_Form"));
+    setWindowTitle(QStringLiteral("Вход в программу"));
+    SetupToolWindow(*this, QSize(383, 168));
+
+    IsAdmin_RB->setObjectName(QStringLiteral("IsAdmin_RB"));
+    IsUser_RB->setObjectName(QStringLiteral("IsUser_RB"));
+    Password_Edit->setObjectName(QStringLiteral("Password_Edit"));
+    OK_Button->setObjectName(QStringLiteral("OK_Button"));
+    Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
+    for (QWidget* w : {static_cast<QWidget*>(IsAdmin_RB), static_cast<QWidget*>(IsUser_RB),
+                       static_cast<QWidget*>(OK_Button), static_cast<QWidget*>(Cancel_Button)})
+        MakeBold(*w);
+
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* picture = new QLabel(panel);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    auto* passwordLabel = new QLabel(QStringLiteral("Пароль:"), panel);
+    passwordLabel->setBuddy(Password_Edit);
+    Password_Edit->setEchoMode(QLineEdit::Password);
+
+    auto* controls = new QGridLayout;
+    controls->setColumnMinimumWidth(0, 18);
+    controls->addWidget(IsAdmin_RB, 0, 0, 1, 3);
+    controls->addWidget(passwordLabel, 1, 1);
+    controls->addWidget(Password_Edit, 1, 2);
+    controls->addWidget(IsUser_RB, 2, 0, 1, 3);
+    auto* panelLayout = new QHBoxLayout(panel);
+    panelLayout->addWidget(picture);
+    panelLayout->addLayout(controls, 1);
+
+    OK_Button->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OK_Button);
+    buttons->addWidget(Cancel_Button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+
+    IsUser_RB->setChecked(true);
+    showAsEnabled(*Password_Edit, false);
+
+    // Checking one button by any means (mouse, arrow keys) runs the handler.
+    for (QRadioButton* rb : {IsAdmin_RB, IsUser_RB})
+        connect(rb, &QRadioButton::toggled, this, [this, rb](bool checked) {
+            if (checked) IsAdmin_RBClick(rb);
+        });
+    connect(OK_Button, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { OK_ButtonClick(); }); });
+    connect(Cancel_Button, &QPushButton::clicked, this, &TBegin_Form::Cancel_ButtonClick);
+    IsUser_RB->setFocus();
+}
+
+void TBegin_Form::IsAdmin_RBClick(const QRadioButton* clicked) {
+    const bool admin = clicked->objectName() == QLatin1String("IsAdmin_RB");
+    (admin ? IsUser_RB : IsAdmin_RB)->setChecked(false);
+    showAsEnabled(*Password_Edit, admin);
+    if (admin) Password_Edit->setFocus();
+}
+
+void TBegin_Form::OK_ButtonClick() {
+    if (IsAdmin_RB->isChecked()) {
+        if (!security_.CheckPassword(Password_Edit->text())) {
+            platform::messageBox(this, QStringLiteral("Ошибка"),
+                                 QStringLiteral("Неверный пароль администратора! Повторите ввод!"),
+                                 platform::MsgIcon::Error, {platform::Ok});
+            Password_Edit->setFocus();
+            return;
+        }
+        security_.IsAdmin = true;
+    } else if (IsUser_RB->isChecked()) {
+        security_.IsAdmin = false;
+    }
+    done(1);
+}
+
+void TBegin_Form::Cancel_ButtonClick() {
+    done(2);
+}
+
+void TBegin_Form::reject() {
+    done(2);
+}
+
+int ShowBeginForm() {
+    TBegin_Form form(Norvex_DataModule->App->Security);
+    return form.exec();
+}
+
 }  // namespace core

@@ -1,5 +1,87 @@
 #include "core/inputpasswordform.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/datamodule.h"
+#include "core/kelmarapplication.h"
+#include "core/security.h"
+#include "core/toolwindow.h"
+#include "platform/dialogs.h"
+
 namespace core {
-bool InputAdminPassword(const QString&, QString&) { return false; }
+
+TInputPassword_Form::TInputPassword_Form(TSecurity& security, const QString& caption,
+                                         QWidget* parent)
+    : QDialog(parent),
+      security_(security),
+      Password_Edit(new QLineEdit(this)),
+      Ok_But(new QPushButton(QStringLiteral("OK"), this)),
+      Cancel_But(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setObjectName(QStringLiteral("InputPassword_Form"));
+    setWindowTitle(caption);
+    SetupToolWindow(*this, QSize(312, 137));
+
+    Password_Edit->setObjectName(QStringLiteral("Password_Edit"));
+    Ok_But->setObjectName(QStringLiteral("Ok_But"));
+    Cancel_But->setObjectName(QStringLiteral("Cancel_But"));
+    Password_Edit->setEchoMode(QLineEdit::Password);
+    Password_Edit->setMaxLength(kPromptPasswordLength);
+
+    auto* group = new QGroupBox(QStringLiteral("Введите пароль администратора"), this);
+    auto* label = new QLabel(QStringLiteral("Пароль:"), group);
+    label->setBuddy(Password_Edit);
+    auto* groupLayout = new QHBoxLayout(group);
+    groupLayout->addWidget(label);
+    groupLayout->addWidget(Password_Edit, 1);
+
+    Ok_But->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Ok_But);
+    buttons->addWidget(Cancel_But);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttons);
+
+    connect(Ok_But, &QPushButton::clicked, this,
+            [this] { platform::guarded(this, [this] { Ok_ButClick(); }); });
+    connect(Cancel_But, &QPushButton::clicked, this, &TInputPassword_Form::Cancel_ButClick);
+    Password_Edit->setFocus();
+}
+
+QString TInputPassword_Form::password() const {
+    return Password_Edit->text();
+}
+
+void TInputPassword_Form::Ok_ButClick() {
+    if (security_.CheckPassword(Password_Edit->text())) {
+        done(1);
+        return;
+    }
+    platform::messageBox(this, QStringLiteral("Ошибка ввода пароля"),
+                         QStringLiteral("Неверный пароль! Повторите ввод."),
+                         platform::MsgIcon::Information, {platform::Ok});
+    Password_Edit->setFocus();
+}
+
+void TInputPassword_Form::Cancel_ButClick() {
+    done(2);
+}
+
+void TInputPassword_Form::reject() {
+    done(2);
+}
+
+bool InputAdminPassword(const QString& caption, QString& password) {
+    TInputPassword_Form form(Norvex_DataModule->App->Security, caption);
+    if (form.exec() != 1) return false;
+    password = form.password();
+    return true;
+}
+
 }  // namespace core
