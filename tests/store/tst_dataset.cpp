@@ -199,6 +199,34 @@ private slots:
         QCOMPARE(q.value("AGE").toInt(), 14);
     }
 
+    void clipboardTableFromTheSubjectListFields() {
+        Query list(*session_, "User_Query", {"select * from user", "where id_dbuser = :DBuser"});
+        list.setParam("DBuser", 1);
+        list.open();
+        QStringList order;
+        for (const store::FieldDef& f : list.fields()) order << f.name;
+        QCOMPARE(order, (QStringList{"ID_USER", "ID_DBUSER", "FIO", "AGE", "SEX", "GROUP", "Date_Test", "Res"}));
+        Table sys(*session_, "Copy_Table", "sys");
+        sys.setFieldDefs(list.fields().mid(2));
+        sys.createTable();
+        sys.open();
+        sys.append();
+        sys.setValue("FIO", "О'Брайен");
+        sys.setValue("AGE", 15);
+        sys.setValue("GROUP", "9 Б");
+        sys.post();
+        QCOMPARE(sys.fields().size(), 6);
+        QCOMPARE(sys.asString("FIO"), "О'Брайен");
+        QCOMPARE(sys.asInteger("AGE"), 15);
+        // The copied widths hold in the clipboard too.
+        sys.append();
+        sys.setValue("FIO", QString(201, u'я'));
+        QVERIFY_THROWS_EXCEPTION(store::EngineError, sys.post());
+        sys.cancel();
+        sys.emptyTable();
+        QCOMPARE(sys.recordCount(), 0);
+    }
+
     void suspendedControlsHearOfChangesOnce() {
         Table t(*session_, "DB_Table", "DB");
         t.open();
