@@ -1,0 +1,408 @@
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "core/datamodule.h"
+#include "core/dbgrid.h"
+#include "core/kelmarapplication.h"
+#include "core/mainwindowref.h"
+#include "databases/adddbform.h"
+#include "databases/dbform.h"
+#include "platform/dialogs.h"
+#include "store/quote.h"
+#include "support/testenv.h"
+
+using platform::MsgIcon;
+
+namespace {
+
+template <class T>
+T* child(QObject& w, const char* name) {
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
+}
+
+void type(QLineEdit* edit, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+core::TNorvex_DataModule& dm() {
+    return *core::Norvex_DataModule;
+}
+
+int dbuser() {
+    return dm().User_Query.param(QStringLiteral("DBuser")).toInt();
+}
+
+}  // namespace
+
+class TestDBForms : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TestEnvironment> env_;
+    std::unique_ptr<core::TKelmarApplication> app_;
+    std::unique_ptr<QWidget> mainWindow_;
+    QMap<QString, int> ids_;
+
+    // A database and one subject in it.
+    void addDatabase(const QString& name) {
+        store::Table& t = dm().DB_Table;
+        t.append();
+        t.setValue(QStringLiteral("NAME"), name);
+        t.post();
+        const int id = t.asInteger(QStringLiteral("ID_DB"));
+        ids_[name] = id;
+        dm().Norvex_Session.execute(
+            QStringLiteral("insert into USER (ID_DBUSER, FIO) values (%1, %2)")
+                .arg(QString::number(id), store::sqlQuote(QStringLiteral("Субъект ") + name)));
+    }
+
+    QStringList listedNames() {
+        QStringList names;
+        store::Table& t = dm().DB_Table;
+        for (int r = 0; r < t.recordCount(); ++r)
+            names << t.valueAt(r, t.fieldIndex(QStringLiteral("NAME"))).toString();
+        return names;
+    }
+
+    int subjectsOf(int id) {
+        store::Query q(
+            dm().Norvex_Session, QStringLiteral("q"),
+            {QStringLiteral("select count(*) as N from user where id_dbuser = %1").arg(id)});
+        q.open();
+        return q.value(0).toInt();
+    }
+
+    void selectRow(core::DBGrid* grid, const QString& name) {
+        grid->setCurrentIndex(grid->model()->index(int(listedNames().indexOf(name)), 0));
+        QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")), name);
+    }
+
+private slots:
+    void init() {
+        env_ = std::make_unique<testsupport::TestEnvironment>();
+        env_->makePortableDbFolder();
+        app_ = std::make_unique<core::TKelmarApplication>();
+        QVERIFY(core::OpenDataStore(*app_));
+        mainWindow_ = std::make_unique<QWidget>();
+        mainWindow_->setWindowTitle(QStringLiteral("Профлайн"));
+        core::KShell_Form = mainWindow_.get();
+        ids_.clear();
+    }
+    void cleanup() {
+        core::DestroyDataModule();
+        mainWindow_.reset();
+        app_.reset();
+        env_.reset();
+    }
+
+    void chooserLayoutByRights_data() {
+        QTest::addColumn<bool>("isAdmin");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("user") << false;
+    }
+    void chooserLayoutByRights() {
+        QFETCH(bool, isAdmin);
+        addDatabase(QStringLiteral("Школа"));
+        databases::TDB_Form form(isAdmin);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Выбор базы данных"));
+        QCOMPARE(form.size(), QSize(400, 254));
+        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        QCOMPARE(form.focusWidget(), grid);
+        QVERIFY(grid->horizontalHeader()->isHidden());
+        QCOMPARE(grid->model()->columnCount(), 1);
+        QCOMPARE(grid->columnWidth(0), 350);
+        QCOMPARE(child<QToolButton>(form, "DBWork_Button")->isVisible(), isAdmin);
+        QCOMPARE(grid->contextMenuPolicy(), isAdmin ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    }
+
+    // Russian order whatever the insertion order; OK chooses the selected
+    // row, sets the current database, the caption and opens its subjects.
+    void okChoosesTheSelectedDatabase() {
+        for (const char* n : {"школа 5", "Гимназия", "Школа 12", "арт-центр"})
+            addDatabase(QString::fromUtf8(n));
+        databases::TDB_Form form(false);
+        form.show();
+        QCOMPARE(listedNames(), (QStringList{"арт-центр", "Гимназия", "Школа 12", "школа 5"}));
+        selectRow(child<core::DBGrid>(form, "DB_Grid"), QStringLiteral("Школа 12"));
+
+        child<QPushButton>(form, "OK_Button")->click();
+        QCOMPARE(form.result(), 1);
+        const int id = ids_.value(QStringLiteral("Школа 12"));
+        QCOMPARE(dm().CurrentDBId, id);
+        QCOMPARE(dm().CurrentDBName, QStringLiteral("Школа 12"));
+        QCOMPARE(dbuser(), id);
+        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Зарвелин - Школа 12"));
+        QVERIFY(dm().User_Query.active());
+        QCOMPARE(dm().User_Query.recordCount(), 1);
+        QCOMPARE(dm().User_Query.asString(QStringLiteral("FIO")),
+                 QStringLiteral("Субъект Школа 12"));
+    }
+
+    void doubleClickChooses() {
+        addDatabase(QStringLiteral("Лицей"));
+        addDatabase(QStringLiteral("Колледж"));
+        databases::TDB_Form form(false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        selectRow(grid, QStringLiteral("Лицей"));
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        // A double click as the system delivers it: a click, then the second press.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(form.result(), 1);
+        QCOMPARE(dm().CurrentDBName, QStringLiteral("Лицей"));
+    }
+
+    // With no database only Cancel (and, for an administrator, Create) work.
+    void emptyList() {
+        databases::TDB_Form form(true);
+        form.show();
+        auto* ok = child<QPushButton>(form, "OK_Button");
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(!child<QAction>(form, "EditDB")->isEnabled());
+        QVERIFY(!child<QAction>(form, "DelDB")->isEnabled());
+        QVERIFY(child<QAction>(form, "AddDB")->isEnabled());
+        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QCOMPARE(dbuser(), 0);
+
+        // A database appears: the commands follow the list.
+        addDatabase(QStringLiteral("Новая"));
+        QVERIFY(ok->isEnabled());
+        QVERIFY(child<QAction>(form, "EditDB")->isEnabled());
+        QVERIFY(child<QAction>(form, "DelDB")->isEnabled());
+
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(form.result(), 2);
+        QCOMPARE(dbuser(), 0);
+    }
+
+    void deletion() {
+        addDatabase(QStringLiteral("Открытая"));
+        addDatabase(QStringLiteral("Другая"));
+        dm().CurrentDBId = ids_.value(QStringLiteral("Открытая"));
+        dm().ReopenSubjectList();
+        databases::TDB_Form form(true);
+        form.show();
+        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        auto* del = child<QAction>(form, "DelDB");
+        platform::DialogRecorder recorder;
+
+        selectRow(grid, QStringLiteral("Открытая"));
+        del->trigger();
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+        QCOMPARE(recorder.last().text, QStringLiteral("Не могу удалить открытую базу данных!"));
+        QCOMPARE(recorder.last().icon, MsgIcon::Error);
+        QCOMPARE(recorder.last().buttons, QList<int>{platform::Ok});
+        QCOMPARE(listedNames().size(), 2);
+
+        selectRow(grid, QStringLiteral("Другая"));
+        recorder.queueAnswer(platform::No);
+        del->trigger();
+        QCOMPARE(recorder.last().title, QStringLiteral("Подтверждение удаления"));
+        QCOMPARE(recorder.last().text,
+                 QStringLiteral("Вы действительно хотите удалить базу данных?"));
+        QCOMPARE(recorder.last().icon, MsgIcon::Question);
+        QCOMPARE(recorder.last().buttons, (QList<int>{platform::Yes, platform::No}));
+        QCOMPARE(recorder.last().defaultButton, int(platform::No));
+        QCOMPARE(listedNames().size(), 2);
+
+        recorder.queueAnswer(platform::Yes);
+        del->trigger();
+        QCOMPARE(listedNames(), QStringList{"Открытая"});
+        // Its subjects stay behind.
+        QCOMPARE(subjectsOf(ids_.value(QStringLiteral("Другая"))), 1);
+        QVERIFY(form.isVisible());
+    }
+
+    // The same name in another letter case is refused (Cyrillic included);
+    // the test is made on the text as typed.
+    void duplicateNames_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same") << "Школа" << true;
+        QTest::newRow("upper case") << "ШКОЛА" << true;
+        QTest::newRow("lower case") << "школа" << true;
+        QTest::newRow("Latin") << "ГИМНАЗИЯ lyceum" << true;
+        QTest::newRow("blanks make it differ") << " школа " << false;
+        QTest::newRow("another") << "Школа 2" << false;
+    }
+    void duplicateNames() {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        addDatabase(QStringLiteral("Школа"));
+        addDatabase(QStringLiteral("Гимназия Lyceum"));
+        addDatabase(QStringLiteral("Акварель"));
+        dm().DB_Table.first();  // "Акварель"
+        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        dialog.show();
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        type(edit, typed);
+        platform::DialogRecorder recorder;
+        child<QPushButton>(dialog, "OK_Button")->click();
+
+        if (refused) {
+            QCOMPARE(recorder.count(), 1);
+            QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+            QCOMPARE(recorder.last().text,
+                     QStringLiteral("База данных с таким именем уже существует!"));
+            QCOMPARE(recorder.last().icon, MsgIcon::Error);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.focusWidget(), edit);
+            QCOMPARE(edit->text(), typed);
+            QCOMPARE(listedNames().size(), 3);
+            // The list moves to the database of that name.
+            QVERIFY(typed.compare(dm().DB_Table.asString(QStringLiteral("NAME")),
+                                  Qt::CaseInsensitive) == 0);
+            QCOMPARE(dbuser(), 0);
+        } else {
+            QCOMPARE(recorder.count(), 0);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(listedNames().size(), 4);
+        }
+    }
+
+    // The name is stored clean; the new database becomes the current one.
+    void createdDatabaseBecomesCurrent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "Лицей 7"
+                               << "Лицей 7";
+        QTest::newRow("blanks and controls") << "  \tЛицей 7\x01 \n"
+                                             << "Лицей 7";
+        QTest::newRow("inner blanks kept") << " Лицей  №7 "
+                                           << "Лицей  №7";
+        QTest::newRow("only blanks") << "   "
+                                     << "";
+    }
+    void createdDatabaseBecomesCurrent() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        addDatabase(QStringLiteral("Старая"));
+        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Создать новую базу данных"));
+        QCOMPARE(dialog.size(), QSize(359, 133));
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        auto* ok = child<QPushButton>(dialog, "OK_Button");
+        QCOMPARE(ok->text(), QStringLiteral("&ОК"));
+        QVERIFY(edit->text().isEmpty());
+        QVERIFY(!ok->isEnabled());
+        edit->setText(typed);
+        QVERIFY(ok->isEnabled());
+        ok->click();
+
+        QVERIFY(!dialog.isVisible());
+        const int id = dm().DB_Table.asInteger(QStringLiteral("ID_DB"));
+        QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")), stored);
+        QVERIFY(id != ids_.value(QStringLiteral("Старая")));
+        QCOMPARE(dm().CurrentDBId, id);
+        QCOMPARE(dm().CurrentDBName, stored);
+        QCOMPARE(dbuser(), id);
+        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Kelmar Shell - ") + stored);
+    }
+
+    void emptyingTheNameDisablesOk() {
+        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        dialog.show();
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        type(edit, QStringLiteral("Я"));
+        QVERIFY(child<QPushButton>(dialog, "OK_Button")->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(!child<QPushButton>(dialog, "OK_Button")->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(listedNames().isEmpty());
+    }
+
+    // Renaming shows the old name, waits for a change and accepts the name
+    // of another database.
+    void renaming() {
+        addDatabase(QStringLiteral("Первая"));
+        addDatabase(QStringLiteral("Вторая"));
+        dm().DB_Table.locate(QStringLiteral("NAME"), QStringLiteral("Первая"));
+        databases::TAddDB_Form dialog(QStringLiteral("Edit"));
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Изменить данные о базе данных"));
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        auto* ok = child<QPushButton>(dialog, "OK_Button");
+        QCOMPARE(edit->text(), QStringLiteral("Первая"));
+        QVERIFY(!ok->isEnabled());
+        edit->setText(QStringLiteral("вторая "));
+        platform::DialogRecorder recorder;
+        ok->click();
+        QCOMPARE(recorder.count(), 0);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(listedNames(), (QStringList{"вторая", "Вторая"}));
+        QCOMPARE(dm().CurrentDBId, ids_.value(QStringLiteral("Первая")));
+        QCOMPARE(dm().CurrentDBName, QStringLiteral("вторая"));
+        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Kelmar Shell - вторая"));
+    }
+
+    void cancelSavesNothing() {
+        addDatabase(QStringLiteral("Первая"));
+        databases::TAddDB_Form dialog(QStringLiteral("Edit"));
+        dialog.show();
+        child<QLineEdit>(dialog, "NameDB_Edit")->setText(QStringLiteral("Другое"));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(listedNames(), QStringList{"Первая"});
+        QCOMPARE(dbuser(), 0);
+        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Профлайн"));
+    }
+
+    // Through the runners, modal, as the program calls them: a database
+    // created from the chooser's menu is selected there, then chosen.
+    void createFromTheChooser() {
+        addDatabase(QStringLiteral("Ясли"));
+        platform::DialogRecorder recorder;
+        QTimer::singleShot(0, [] {
+            auto* chooser = QApplication::activeModalWidget();
+            QVERIFY(chooser);
+            QTimer::singleShot(0, [chooser] {
+                auto* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog && dialog != chooser);
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Создать новую базу данных"));
+                type(child<QLineEdit>(*dialog, "NameDB_Edit"), QStringLiteral("Арбуз"));
+                child<QPushButton>(*dialog, "OK_Button")->click();
+                QTimer::singleShot(0, [chooser] {
+                    QCOMPARE(QApplication::activeModalWidget(), chooser);
+                    QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")),
+                             QStringLiteral("Арбуз"));
+                    auto* grid = child<core::DBGrid>(*chooser, "DB_Grid");
+                    QCOMPARE(grid->currentIndex().row(), 0);
+                    child<QPushButton>(*chooser, "OK_Button")->click();
+                });
+            });
+            child<QAction>(*chooser, "AddDB")->trigger();
+        });
+        QCOMPARE(databases::ShowDBForm(true), 1);
+        QCOMPARE(dm().CurrentDBName, QStringLiteral("Арбуз"));
+        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Зарвелин - Арбуз"));
+        QCOMPARE(recorder.count(), 0);
+
+        // A user cancels: 2, nothing changes.
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        QCOMPARE(databases::ShowDBForm(false), 2);
+        QCOMPARE(dm().CurrentDBName, QStringLiteral("Арбуз"));
+    }
+};
+
+QTEST_MAIN(TestDBForms)
+#include "tst_dbforms.moc"
