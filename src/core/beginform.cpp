@@ -6,9 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/datamodule.h"
@@ -28,6 +28,26 @@ void showAsEnabled(QLineEdit& edit, bool enabled) {
     palette.setColor(QPalette::Base,
                      QApplication::palette().color(enabled ? QPalette::Base : QPalette::Button));
     edit.setPalette(palette);
+}
+
+// A padlock: the window's picture.
+QPixmap lockPicture() {
+    QPixmap pixmap(48, 56);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x60), 5));
+    painter.drawArc(QRectF(11, 4, 26, 30), 0, 180 * 16);
+    painter.drawLine(QPointF(11, 19), QPointF(11, 26));
+    painter.drawLine(QPointF(37, 19), QPointF(37, 26));
+    painter.setPen(QPen(QColor(0x7a, 0x5a, 0x10), 1.5));
+    painter.setBrush(QColor(0xe0, 0xb0, 0x30));
+    painter.drawRoundedRect(QRectF(4, 24, 40, 28), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x30, 0x10));
+    painter.drawEllipse(QPointF(24, 35), 4, 4);
+    painter.drawRect(QRectF(22.5, 36, 3, 9));
+    return pixmap;
 }
 
 }  // namespace
@@ -56,8 +76,8 @@ TBegin_Form::TBegin_Form(TSecurity& security, QWidget* parent)
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto* picture = new QLabel(panel);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    picture->setPixmap(lockPicture());
+    picture->setAlignment(Qt::AlignCenter);
 
     auto* passwordLabel = new QLabel(QStringLiteral("Пароль:"), panel);
     passwordLabel->setBuddy(Password_Edit);
