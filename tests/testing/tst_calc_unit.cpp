@@ -13,9 +13,9 @@ using testing::TScores;
 namespace {
 
 // "1:1 2:1 1:2" -> rows (part 1, type 1), (part 2, type 1), (part 1, type 2).
-QList<QuestionRow> rowsOf(const QString& spec) {
+QList<QuestionRow> rowsOf(const QString& layout) {
     QList<QuestionRow> rows;
-    for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& item : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList pt = item.split(QLatin1Char(':'));
         rows.append(
             {pt[0].toInt(), pt[1].toInt(), QStringLiteral("Вопрос %1").arg(rows.size() + 1)});
