@@ -38,7 +38,12 @@ bool TSecurity::Save() {
     return true;
 }
 
-bool TSecurity::CheckPassword(const QString& typed) const { return ScramblePassword(typed) == ScrambledPassword; }
+bool TSecurity::CheckPassword(const QString& typed) const {
+    // A character outside the code page can be in no stored password; scrambled
+    // as '?', it would otherwise pass for a real '?'.
+    if (!platform::toCp1251(typed)) return false;
+    return ScramblePassword(typed) == ScrambledPassword;
+}
 
 void TSecurity::SetPassword(const QString& password) { ScrambledPassword = ScramblePassword(password); }
 

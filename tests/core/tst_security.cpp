@@ -66,6 +66,15 @@ private slots:
         QCOMPARE(security.CheckPassword(typed), accepted);
     }
 
+    void charactersOutsideTheCodePageNeverMatch() {
+        TestEnvironment env;
+        TSecurity security;
+        security.SetPassword(QStringLiteral("pa?s"));
+        QVERIFY(security.CheckPassword(QStringLiteral("pa?s")));
+        QVERIFY(!security.CheckPassword(QStringLiteral("paüs")));
+        QVERIFY(!security.CheckPassword(QStringLiteral("pa日s")));
+    }
+
     void savedPasswordSurvivesReload_data() {
         QTest::addColumn<QString>("password");
         QTest::newRow("Latin") << "secret";
