@@ -1,0 +1,56 @@
+#include "data/shippedcontent.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "store/dataset.h"
+#include "store/session.h"
+#include "support/testenv.h"
+
+namespace contenttest {
+
+ShippedContent readShippedContent() {
+    QTemporaryDir dir;
+    testsupport::TestEnvironment::copyShippedTables(dir.path());
+    store::Session session;
+    session.open(dir.path());
+    ShippedContent c;
+
+    store::Table questions(session, QStringLiteral("Questions_Table"), QStringLiteral("QUESTIONS"));
+    questions.open();
+    for (questions.first(); !questions.eof(); questions.next())
+        c.statements.append({questions.asString("Question"), questions.asInteger("NumPart"),
+                             questions.asInteger("TypeQuestion")});
+
+    store::Table types(session, QStringLiteral("TypesOccupations_Table"),
+                       QStringLiteral("TypesOccupations"));
+    types.open();
+    for (types.first(); !types.eof(); types.next())
+        c.types.append(
+            {types.asInteger("ID_TypeOccupation"), types.asString("Name_TypeOccupation")});
+
+    store::Table occupations(session, QStringLiteral("Occupations_Table"),
+                             QStringLiteral("Occupations"));
+    occupations.open();
+    for (occupations.first(); !occupations.eof(); occupations.next())
+        c.occupations.append(
+            {occupations.asString("Name_Occupation"), occupations.asInteger("Type_Occupation"),
+             occupations.asInteger("Class_Occupation"), occupations.asBool("IsPopular"),
+             occupations.asString("Description")});
+
+    store::Table descriptions(session, QStringLiteral("Descriptions_Table"),
+                              QStringLiteral("Descriptions"));
+    descriptions.open();
+    for (descriptions.first(); !descriptions.eof(); descriptions.next())
+        c.indicators.append({descriptions.asInteger("ID_Desc"), descriptions.asString("Desc")});
+    return c;
+}
+
+QStringList wordsOf(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("\\p{L}+(?:-\\p{L}+)*"));
+    QStringList out;
+    for (auto it = word.globalMatch(text); it.hasNext();) out.append(it.next().captured());
+    return out;
+}
+
+}  // namespace contenttest
