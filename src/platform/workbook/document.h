@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/workbook/package.h"
+#include "platform/workbook/sheetpart.h"
+#include "platform/workbook/stylesheet.h"
+
+namespace platform::workbook {
+
+// A workbook package made from a template: the parts as read, the first
+// worksheets and the styles opened for change on demand.
+class WorkbookDocument {
+public:
+    // Reads the template and turns it into a workbook (a template's content
+    // type becomes a workbook's). Raises Error for a missing, unreadable or
+    // damaged template.
+    static std::unique_ptr<WorkbookDocument> fromTemplate(const QString& path);
+
+    const QString& templatePath() const { return templatePath_; }
+    int worksheetCount() const { return int(sheetParts_.size()); }
+    // 1-based, in the workbook's tab order.
+    SheetPart& worksheet(int index);
+    StyleSheet& styles();
+
+    // Writes the workbook as a new file; raises FileExistsError when the
+    // file is there already, Error when the write is refused.
+    void save(const QString& path);
+
+private:
+    WorkbookDocument() = default;
+    [[noreturn]] void damaged() const;
+    void load();
+
+    QString templatePath_;
+    Package package_;
+    std::string stylesPartName_;
+    std::vector<std::string> sheetParts_;
+    std::map<std::string, std::unique_ptr<SheetPart>> sheets_;
+    std::unique_ptr<StyleSheet> styles_;
+};
+
+}  // namespace platform::workbook

@@ -1,0 +1,48 @@
+#include "workbooktesting.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "platform/environment.h"
+#include "platform/workbook/reportfolder.h"
+
+namespace workbooktesting {
+
+QString templatePath(const QString& name) {
+    return qEnvironmentVariable("ZARVELIN_PROGRAM_DIR") + QStringLiteral("/Templates/") + name +
+           QStringLiteral(".xltx");
+}
+
+std::optional<QJsonObject> readBack(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {qEnvironmentVariable("ZARVELIN_SOURCE_DIR") +
+                      QStringLiteral("/tests/platform/workbook/readback.py"),
+                  path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        qWarning().noquote() << "reader failed:" << python.readAllStandardError();
+        return std::nullopt;
+    }
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);
+    if (!doc.isObject()) {
+        qWarning() << "reader output is not JSON:" << error.errorString();
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+HandOverSandbox::HandOverSandbox() {
+    platform::workbook::setUnsavedReportsFolderForTesting(folder());
+    platform::recordShellOpens(true);
+    platform::setClockForTesting(QDateTime(QDate(2025, 3, 5), QTime(14, 30, 12)));
+}
+
+HandOverSandbox::~HandOverSandbox() {
+    platform::workbook::setUnsavedReportsFolderForTesting(std::nullopt);
+    platform::recordShellOpens(false);
+    platform::setClockForTesting(std::nullopt);
+}
+
+}  // namespace workbooktesting
