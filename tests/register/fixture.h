@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "core/datamodule.h"
+#include "core/kelmarapplication.h"
+#include "store/quote.h"
+#include "support/testenv.h"
+
+namespace fixture {
+
+// The watchers of onModal still waiting for their window.
+inline QObject& modalWatchers() {
+    static QObject* owner = new QObject(qApp);
+    return *owner;
+}
+
+// Drops the watchers a test left behind (for a window that never came), so
+// that they cannot act in a later test.
+inline void cancelPendingModals() {
+    qDeleteAll(modalWatchers().findChildren<QTimer*>());
+}
+
+// One program run after another in the same private world: the tables of
+// a portable DB folder, the settings roots and the program folder survive
+// between runs, the application object and the data module do not.
+class Program {
+public:
+    Program() { env.makePortableDbFolder(); }
+    ~Program() {
+        cancelPendingModals();
+        endRun();
+    }
+
+    // Creates the application object and opens the store, as the start-up does.
+    void startRun() {
+        app = std::make_unique<core::TKelmarApplication>();
+        QVERIFY(core::OpenDataStore(*app));
+    }
+    // Tears down as the end of the program does; the options are saved.
+    void endRun() {
+        core::DestroyDataModule();
+        app.reset();
+    }
+
+    core::TNorvex_DataModule& dm() const { return *core::Norvex_DataModule; }
+
+    // A database made current, with its subject list open.
+    int chooseNewDatabase(const QString& name) {
+        store::Table& dbs = dm().DB_Table;
+        dbs.append();
+        dbs.setValue(QStringLiteral("NAME"), name);
+        dbs.post();
+        dm().CurrentDBId = int(dm().Norvex_Session.lastInsertId());
+        dm().CurrentDBName = name;
+        dm().ReopenSubjectList();
+        return dm().CurrentDBId;
+    }
+
+    // A subject written straight into the current database; its ID_USER.
+    int addSubject(const QString& fio, int age, const QString& sex, const QString& group = {},
+                   const QString& dateTest = {}) {
+        dm().Norvex_Session.execute(
+            QStringLiteral("insert into user (ID_DBUSER, FIO, AGE, SEX, GROUP, Date_Test) values "
+                           "(%1, %2, %3, %4, %5, %6)")
+                .arg(QString::number(dm().CurrentDBId), store::sqlQuote(fio), QString::number(age),
+                     store::sqlQuote(sex), store::sqlQuote(group),
+                     dateTest.isEmpty() ? QStringLiteral("null") : store::sqlQuote(dateTest)));
+        return int(dm().Norvex_Session.lastInsertId());
+    }
+
+    // Names of the listed subjects, in the order shown.
+    QStringList listedNames() const {
+        QStringList names;
+        const store::Query& list = dm().User_Query;
+        const int column = list.fieldIndex(QStringLiteral("FIO"));
+        for (int row = 0; row < list.recordCount(); ++row)
+            names.append(list.valueAt(row, column).toString());
+        return names;
+    }
+
+    testsupport::TestEnvironment env;
+    std::unique_ptr<core::TKelmarApplication> app;
+};
+
+// Runs action on the modal window of class T as soon as it is shown.
+template <class T, class F>
+void onModal(F action) {
+    auto* timer = new QTimer(&modalWatchers());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() mutable {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        const QPointer<T> guard(window);
+        action(*window);
+        // A test that failed half-way must not leave the dialog waiting.
+        if (guard && guard->isVisible()) guard->reject();
+    });
+    timer->start();
+}
+
+// Types a text key by key, Cyrillic included.
+inline void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::KeyAction::Click, widget, Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+// Chooses an item of a drop-down list with the arrow keys, as a user does.
+inline void choose(QComboBox* combo, const QString& text) {
+    const int target = combo->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    while (combo->currentIndex() < target) QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > target) QTest::keyClick(combo, Qt::Key_Up);
+}
+
+}  // namespace fixture

@@ -1,0 +1,176 @@
+#include <QPushButton>
+
+#include "core/dbgrid.h"
+#include "fixture.h"
+#include "platform/dialogs.h"
+#include "register/groupform.h"
+
+using shell::TGroup_Form;
+
+namespace {
+
+QStringList storedGroups(core::TNorvex_DataModule& dm) {
+    QSqlQuery q =
+        dm.Norvex_Session.prepare(QStringLiteral("select NAME from GROUP order by ID_GROUP"));
+    dm.Norvex_Session.run(q);
+    QStringList names;
+    while (q.next()) names.append(q.value(0).toString());
+    return names;
+}
+
+}  // namespace
+
+class TestGroupForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        program = std::make_unique<fixture::Program>();
+        program->startRun();
+        program->chooseNewDatabase(QStringLiteral("Школа"));
+    }
+    void cleanup() { program.reset(); }
+
+    void dialogShowsTheGroupsByName() {
+        for (const char* name : {"Вторая", "Первая", "а-класс"})
+            program->dm().Norvex_Session.execute(
+                QStringLiteral("insert into GROUP (NAME) values (%1)")
+                    .arg(store::sqlQuote(QString::fromUtf8(name))));
+        QStringList shown;
+        QString title;
+        bool okHasFocus = false;
+        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+            title = g.windowTitle();
+            for (int row = 0; row < g.Group_DBGrid->model()->rowCount(); ++row)
+                shown.append(g.Group_DBGrid->model()->index(row, 0).data().toString());
+            okHasFocus = g.focusWidget() == g.Ok_But;
+            QTest::keyClick(&g, Qt::Key_Return);
+        });
+        shell::ShowGroupForm();
+        QCOMPARE(title, QStringLiteral("Группы тестируемых"));
+        QCOMPARE(shown, (QStringList{"а-класс", "Вторая", "Первая"}));
+        QVERIFY(okHasFocus);
+        QVERIFY(!program->dm().Group_Table.active());
+    }
+
+    // Each row: the answers typed into the input boxes, one after the other,
+    // for add and then edit; what the table holds afterwards.
+    void addAndRename_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<std::optional<QString>>>("answers");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("errors");
+        using Answers = QList<std::optional<QString>>;
+        QTest::newRow("add") << "Add_But" << Answers{QStringLiteral("9 'Б' класс")}
+                             << QStringList{"Группа", "9 'Б' класс"} << 0;
+        QTest::newRow("add cancelled")
+            << "Add_But" << Answers{std::nullopt} << QStringList{"Группа"} << 0;
+        QTest::newRow("add empty") << "Add_But" << Answers{QString()} << QStringList{"Группа"} << 0;
+        QTest::newRow("add cut at 150") << "Add_But" << Answers{QString(160, QChar(u'Ж'))}
+                                        << QStringList{"Группа", QString(150, QChar(u'Ж'))} << 0;
+        QTest::newRow("rename") << "Edit_But" << Answers{QStringLiteral("Кружок")}
+                                << QStringList{"Кружок"} << 0;
+        QTest::newRow("rename in another letter case")
+            << "Edit_But" << Answers{QStringLiteral("ГРУППА")} << QStringList{"ГРУППА"} << 0;
+        QTest::newRow("rename cancelled")
+            << "Edit_But" << Answers{std::nullopt} << QStringList{"Группа"} << 0;
+        QTest::newRow("rename to nothing is refused by the table")
+            << "Edit_But" << Answers{QString()} << QStringList{"Группа"} << 1;
+    }
+    void addAndRename() {
+        QFETCH(QString, button);
+        QFETCH(QList<std::optional<QString>>, answers);
+        QFETCH(QStringList, stored);
+        QFETCH(int, errors);
+        program->dm().Norvex_Session.execute(
+            QStringLiteral("insert into GROUP (NAME) values ('Группа')"));
+        platform::DialogRecorder boxes;
+        for (const auto& a : answers) boxes.queueInput(a);
+        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+            QTest::mouseClick(g.findChild<QPushButton*>(button), Qt::LeftButton);
+            // The list shows the table as it is now.
+            QCOMPARE(g.Group_DBGrid->model()->rowCount(), stored.size());
+            g.accept();
+        });
+        shell::ShowGroupForm();
+        QCOMPARE(storedGroups(program->dm()), stored);
+        QCOMPARE(boxes.count(), errors);
+        if (errors) QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.inputs().size(), 1);
+        const bool add = button == QLatin1String("Add_But");
+        QCOMPARE(boxes.inputs()[0].title, add ? QStringLiteral("Добавить группу")
+                                              : QStringLiteral("Изменить название группы"));
+        QCOMPARE(boxes.inputs()[0].prompt, QStringLiteral("Группа"));
+        QCOMPARE(boxes.inputs()[0].defaultText, add ? QString() : QStringLiteral("Группа"));
+    }
+
+    void renameTheRowDoubleClicked() {
+        for (const char* name : {"А", "Б", "В"})
+            program->dm().Norvex_Session.execute(
+                QStringLiteral("insert into GROUP (NAME) values (%1)")
+                    .arg(store::sqlQuote(QString::fromUtf8(name))));
+        platform::DialogRecorder boxes;
+        boxes.queueInput(QStringLiteral("Б2"));
+        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+            const QRect cell = g.Group_DBGrid->visualRect(g.Group_DBGrid->model()->index(1, 0));
+            QTest::mouseClick(g.Group_DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(g.Group_DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            g.accept();
+        });
+        shell::ShowGroupForm();
+        QCOMPARE(storedGroups(program->dm()), (QStringList{"А", "Б2", "В"}));
+    }
+
+    void deletion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("yes") << int(platform::Yes) << QStringList{"Вторая"};
+        QTest::newRow("no") << int(platform::No) << QStringList{"Первая", "Вторая"};
+    }
+    void deletion() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, stored);
+        core::TNorvex_DataModule& dm = program->dm();
+        dm.Norvex_Session.execute(QStringLiteral("insert into GROUP (NAME) values ('Первая')"));
+        dm.Norvex_Session.execute(QStringLiteral("insert into GROUP (NAME) values ('Вторая')"));
+        program->addSubject(QStringLiteral("Иванов"), 20, QStringLiteral("М"),
+                            QStringLiteral("Первая"));
+        platform::DialogRecorder boxes;
+        boxes.queueAnswer(answer);
+        fixture::onModal<TGroup_Form>([](TGroup_Form& g) {
+            g.Group_DBGrid->setCurrentIndex(
+                g.Group_DBGrid->model()->index(1, 0));  // "Первая" (by name)
+            QTest::mouseClick(g.Del_But, Qt::LeftButton);
+            g.accept();
+        });
+        shell::ShowGroupForm();
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Подтверждение удаления"));
+        QCOMPARE(boxes.last().text, QStringLiteral("Вы действительно хотите удалить группу?"));
+        QCOMPARE(boxes.last().icon, platform::MsgIcon::Question);
+        QCOMPARE(boxes.last().buttons, (QList<int>{platform::Yes, platform::No}));
+        QCOMPARE(boxes.last().defaultButton, int(platform::No));
+        QCOMPARE(storedGroups(dm), stored);
+        // The subject keeps the name of its group.
+        dm.ReopenSubjectList();
+        QCOMPARE(dm.User_Query.asString(QStringLiteral("GROUP")), QStringLiteral("Первая"));
+    }
+
+    void deletingInAnEmptyListIsRefused() {
+        platform::DialogRecorder boxes;
+        boxes.queueAnswer(platform::Yes);
+        fixture::onModal<TGroup_Form>([](TGroup_Form& g) {
+            QTest::mouseClick(g.Del_But, Qt::LeftButton);
+            g.accept();
+        });
+        shell::ShowGroupForm();
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
+    }
+
+private:
+    std::unique_ptr<fixture::Program> program;
+};
+
+QTEST_MAIN(TestGroupForm)
+#include "tst_groupform.moc"
