@@ -38,6 +38,7 @@ TAbout_Form::TAbout_Form(QWidget* parent)
     DBPath_Label->setObjectName(QStringLiteral("DBPath_Label"));
     DBPath_Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DBPath_Label->setWordWrap(true);
+    DBPath_Label->setMinimumWidth(300);
 
     Close_Button = new QPushButton(QStringLiteral("Закрыть"), this);
     Close_Button->setObjectName(QStringLiteral("Close_Button"));
@@ -66,7 +67,6 @@ TAbout_Form::TAbout_Form(QWidget* parent)
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    setMinimumWidth(360);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

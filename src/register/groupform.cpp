@@ -43,6 +43,8 @@ TGroup_Form::TGroup_Form(QWidget* parent)
     Group_DBGrid->horizontalHeader()->hide();
     Group_DBGrid->horizontalHeader()->setStretchLastSection(true);
     Group_DBGrid->setShowGrid(false);
+    Group_DBGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Group_DBGrid->verticalHeader()->setDefaultSectionSize(Group_DBGrid->fontMetrics().height() + 6);
     Group_DBGrid->setMinimumSize(260, 220);
     label->setBuddy(Group_DBGrid);
 

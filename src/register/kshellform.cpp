@@ -127,8 +127,11 @@ void TKShell_Form::createActions() {
     CutTest->setProperty("tag", 2);
     CopyTest->setProperty("tag", 1);
 
-    BestFit->setCheckable(true);
-    IsRequestPassword_Action->setCheckable(true);
+    // In a menu an icon would take the place of the check mark.
+    for (QAction* check : {BestFit, IsRequestPassword_Action}) {
+        check->setCheckable(true);
+        check->setIconVisibleInMenu(false);
+    }
     const core::TApplicationOptions& options = dataModule().App->Options;
     BestFit->setChecked(options.BestFit);
     IsRequestPassword_Action->setChecked(options.IsReqPass);
