@@ -36,6 +36,14 @@ QList<MainFormExtension>& extensions() {
     return list;
 }
 
+// "fio" and "FIO", "AGE DESC" and "age  desc" sort alike.
+bool sameSortOrder(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].simplified().compare(b[i].simplified(), Qt::CaseInsensitive) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 const QStringList& SubjectListFields() {
@@ -236,6 +244,10 @@ void TKShell_Form::createGrid() {
                                 {fields[4], QStringLiteral("Дата тестирования"), left}});
     grid_->setDesignWidths({188, 64, 46, 161, 146});
     grid_->setSortMarkers(SortMarkers::fromSortList(dm.App->Options.SortList, fields));
+    // A stored order the markers cannot show (a field the list lacks) gives
+    // way to the order they do show.
+    if (!sameSortOrder(grid_->sortMarkers().sortList(fields), dm.App->Options.SortList))
+        platform::guarded(this, [this] { SortField(); });
     grid_->setBestFit(dm.App->Options.BestFit);
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -294,6 +294,20 @@ private slots:
         QCOMPARE(dm.User_Query.recordCount(), 4);
     }
 
+    void storedOrderTheMarkersCannotShowGivesWay() {
+        program->chooseNewDatabase(QStringLiteral("Школа"));
+        const int first = program->addSubject(QStringLiteral("Андреев"), 20, QStringLiteral("М"));
+        program->addSubject(QStringLiteral("Борисов"), 30, QStringLiteral("М"));
+        program->dm().Norvex_Session.execute(
+            QStringLiteral("update user set Res = case when ID_USER = %1 then '0' else '1' end")
+                .arg(first));
+        program->app->Options.SortList = {QStringLiteral("Res"), QStringLiteral("AGE DESC")};
+        program->dm().ReopenSubjectList();
+        form = shell::CreateMainForm(true);
+        QCOMPARE(program->app->Options.SortList, QStringList{"AGE DESC"});
+        QCOMPARE(program->listedNames(), (QStringList{"Борисов", "Андреев"}));
+    }
+
     void recordActionsNeedASubject() {
         program->chooseNewDatabase(QStringLiteral("Пустая"));
         form = shell::CreateMainForm(true);
