@@ -93,15 +93,7 @@ TBegin_Form::TBegin_Form(TSecurity& security, QWidget* parent)
     panelLayout->addWidget(picture);
     panelLayout->addLayout(controls, 1);
 
-    OK_Button->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OK_Button);
-    buttons->addWidget(Cancel_Button);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
+    core::LayOutDialog(*this, {panel}, *OK_Button, *Cancel_Button)->setContentsMargins(6, 6, 6, 6);
 
     IsUser_RB->setChecked(true);
     showAsEnabled(*Password_Edit, false);

@@ -62,14 +62,7 @@ TChangePassword_Form::TChangePassword_Form(TSecurity& security, QWidget* parent)
     grid->addWidget(confirmLabel, 1, 0);
     grid->addWidget(ConfirmPassword_Edit, 1, 1);
 
-    Ok_But->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Ok_But);
-    buttons->addWidget(Cancel_But);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    core::LayOutDialog(*this, {group}, *Ok_But, *Cancel_But);
 
     connect(Ok_But, &QPushButton::clicked, this,
             [this] { platform::guarded(this, [this] { Ok_ButClick(); }); });

@@ -1,7 +1,9 @@
 #include "core/toolwindow.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QFont>
+#include <QPushButton>
 
 namespace core {
 
@@ -15,6 +17,19 @@ void MakeBold(QWidget& widget) {
     QFont font = widget.font();
     font.setBold(true);
     widget.setFont(font);
+}
+
+QVBoxLayout* LayOutDialog(QDialog& dialog, std::initializer_list<QWidget*> body, QPushButton& ok,
+                          QPushButton& cancel) {
+    ok.setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(&ok);
+    buttons->addWidget(&cancel);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* widget : body) layout->addWidget(widget, body.size() == 1 ? 1 : 0);
+    layout->addLayout(buttons);
+    return layout;
 }
 
 }  // namespace core

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QSize>
+#include <initializer_list>
 
 class QDialog;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace core {
@@ -12,5 +15,10 @@ namespace core {
 void SetupToolWindow(QDialog& dialog, QSize clientSize);
 
 void MakeBold(QWidget& widget);
+
+// The dialogs' common layout: the body widgets one under the other, then OK
+// (the default button) and Cancel at the bottom right. Returns the layout.
+QVBoxLayout* LayOutDialog(QDialog& dialog, std::initializer_list<QWidget*> body, QPushButton& ok,
+                          QPushButton& cancel);
 
 }  // namespace core

@@ -64,14 +64,7 @@ TAddDB_Form::TAddDB_Form(const QString& mode, QWidget* parent)
 
     core::MakeBold(*OK_Button);
     core::MakeBold(*Cancel_Button);
-    OK_Button->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OK_Button);
-    buttons->addWidget(Cancel_Button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    core::LayOutDialog(*this, {group}, *OK_Button, *Cancel_Button);
 
     if (isEdit(mode_)) {
         setWindowTitle(QStringLiteral("Изменить данные о базе данных"));

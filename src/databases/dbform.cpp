@@ -94,14 +94,7 @@ TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
     core::MakeBold(*Cancel_Button);
     OK_Button->setObjectName(QStringLiteral("OK_Button"));
     Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-    OK_Button->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OK_Button);
-    buttons->addWidget(Cancel_Button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addLayout(buttons);
+    core::LayOutDialog(*this, {group}, *OK_Button, *Cancel_Button);
 
     connect(OK_Button, &QPushButton::clicked, this,
             [this] { platform::guarded(this, [this] { OK_ButtonClick(); }); });

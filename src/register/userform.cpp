@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/datamodule.h"
+#include "core/toolwindow.h"
 #include "platform/dialogs.h"
 #include "register/agespinedit.h"
 #include "register/groupform.h"
@@ -95,19 +96,10 @@ TUser_Form::TUser_Form(QWidget* parent)
     moreLayout->setColumnStretch(1, 1);
 
     Ok_Button = boldButton(QStringLiteral("&OK"), "Ok_Button", this);
-    Ok_Button->setDefault(true);
     Ok_Button->setEnabled(false);
     Cancel_Button = boldButton(QStringLiteral("&Отмена"), "Cancel_Button", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Ok_Button);
-    buttons->addWidget(Cancel_Button);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(subjectBox);
-    layout->addWidget(moreBox);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    core::LayOutDialog(*this, {subjectBox, moreBox}, *Ok_Button, *Cancel_Button)
+        ->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(Fio_Edit, Sex_ComboBox);
     setTabOrder(Sex_ComboBox, Age_SpinEdit);
