@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 namespace core {
 
@@ -17,6 +19,14 @@ void MakeBold(QWidget& widget) {
     QFont font = widget.font();
     font.setBold(true);
     widget.setFont(font);
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 QVBoxLayout* LayOutDialog(QDialog& dialog, std::initializer_list<QWidget*> body, QPushButton& ok,

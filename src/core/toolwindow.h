@@ -16,6 +16,9 @@ void SetupToolWindow(QDialog& dialog, QSize clientSize);
 
 void MakeBold(QWidget& widget);
 
+// Moves a window to the middle of its screen's free area.
+void CentreOnScreen(QWidget& window);
+
 // The dialogs' common layout: the body widgets one under the other, then OK
 // (the default button) and Cancel at the bottom right. Returns the layout.
 QVBoxLayout* LayOutDialog(QDialog& dialog, std::initializer_list<QWidget*> body, QPushButton& ok,

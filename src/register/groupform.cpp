@@ -1,15 +1,14 @@
 #include "register/groupform.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/datamodule.h"
 #include "core/dbgrid.h"
+#include "core/toolwindow.h"
 #include "platform/dialogs.h"
 
 namespace shell {
@@ -96,12 +95,7 @@ void TGroup_Form::FormDestroy() {
 
 void TGroup_Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen =
-            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    core::CentreOnScreen(*this);
     Ok_But->setFocus();
 }
 

@@ -15,25 +15,15 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using core::TSecurity;
 using platform::MsgIcon;
+using testsupport::child;
 using testsupport::TestEnvironment;
+using testsupport::typeText;
 
 namespace {
-
-template <class T>
-T* child(QWidget& w, const char* name) {
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-}
-
-// Types a text the way a user does, key by key (Cyrillic included).
-void type(QLineEdit* edit, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, c, Qt::NoModifier);
-}
 
 // How the three ways out of a window are taken.
 enum class Leave { Button, Escape, CloseBox };
@@ -100,7 +90,7 @@ private slots:
         QCOMPARE(form.focusWidget(), edit);
         QCOMPARE(edit->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Base));
-        type(edit, QStringLiteral("пароль"));
+        typeText(edit, QStringLiteral("пароль"));
 
         user->click();
         QVERIFY(!admin->isChecked());
@@ -132,7 +122,7 @@ private slots:
         form.show();
         child<QRadioButton>(form, "IsAdmin_RB")->click();
         auto* edit = child<QLineEdit>(form, "Password_Edit");
-        type(edit, wrong);
+        typeText(edit, wrong);
 
         platform::DialogRecorder recorder;
         QTest::keyClick(edit, Qt::Key_Return);  // the default button
@@ -195,7 +185,7 @@ private slots:
             auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(form);
             child<QRadioButton>(*form, "IsAdmin_RB")->click();
-            type(child<QLineEdit>(*form, "Password_Edit"), QStringLiteral("kobrid"));
+            typeText(child<QLineEdit>(*form, "Password_Edit"), QStringLiteral("kobrid"));
             child<QPushButton>(*form, "OK_Button")->click();
         });
         QCOMPARE(core::ShowBeginForm(), 1);
@@ -210,10 +200,10 @@ private slots:
             QCOMPARE(prompt->size(), QSize(312, 137));
             auto* edit = child<QLineEdit>(*prompt, "Password_Edit");
             QCOMPARE(edit->maxLength(), 20);
-            type(edit, QStringLiteral("kobri"));
+            typeText(edit, QStringLiteral("kobri"));
             child<QPushButton>(*prompt, "Ok_But")->click();
             QVERIFY(prompt->isVisible());
-            type(edit, QStringLiteral("d"));
+            typeText(edit, QStringLiteral("d"));
             child<QPushButton>(*prompt, "Ok_But")->click();
         });
         QString typed;
@@ -235,8 +225,8 @@ private slots:
             auto* dialog = QApplication::activeModalWidget();
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Изменить пароль администратора"));
             QCOMPARE(dialog->size(), QSize(312, 182));
-            type(child<QLineEdit>(*dialog, "NewPassword_Edit"), QStringLiteral("Ёлка"));
-            type(child<QLineEdit>(*dialog, "ConfirmPassword_Edit"), QStringLiteral("Ёлка"));
+            typeText(child<QLineEdit>(*dialog, "NewPassword_Edit"), QStringLiteral("Ёлка"));
+            typeText(child<QLineEdit>(*dialog, "ConfirmPassword_Edit"), QStringLiteral("Ёлка"));
             child<QPushButton>(*dialog, "Ok_But")->click();
         });
         core::ShowChangePasswordForm();

@@ -18,22 +18,14 @@
 #include "platform/dialogs.h"
 #include "store/quote.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using platform::MsgIcon;
 
+using testsupport::child;
+using testsupport::typeText;
+
 namespace {
-
-template <class T>
-T* child(QObject& w, const char* name) {
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-}
-
-void type(QLineEdit* edit, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, c, Qt::NoModifier);
-}
 
 core::TNorvex_DataModule& dm() {
     return *core::Norvex_DataModule;
@@ -253,7 +245,7 @@ private slots:
         databases::TAddDB_Form dialog(QStringLiteral("Add"));
         dialog.show();
         auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
-        type(edit, typed);
+        typeText(edit, typed);
         platform::DialogRecorder recorder;
         child<QPushButton>(dialog, "OK_Button")->click();
 
@@ -322,7 +314,7 @@ private slots:
         databases::TAddDB_Form dialog(QStringLiteral("Add"));
         dialog.show();
         auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
-        type(edit, QStringLiteral("Я"));
+        typeText(edit, QStringLiteral("Я"));
         QVERIFY(child<QPushButton>(dialog, "OK_Button")->isEnabled());
         QTest::keyClick(edit, Qt::Key_Backspace);
         QVERIFY(!child<QPushButton>(dialog, "OK_Button")->isEnabled());
@@ -379,7 +371,7 @@ private slots:
                 auto* dialog = QApplication::activeModalWidget();
                 QVERIFY(dialog && dialog != chooser);
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Создать новую базу данных"));
-                type(child<QLineEdit>(*dialog, "NameDB_Edit"), QStringLiteral("Арбуз"));
+                typeText(child<QLineEdit>(*dialog, "NameDB_Edit"), QStringLiteral("Арбуз"));
                 child<QPushButton>(*dialog, "OK_Button")->click();
                 QTimer::singleShot(0, [chooser] {
                     QCOMPARE(QApplication::activeModalWidget(), chooser);

@@ -13,6 +13,9 @@
 #include "platform/dialogs.h"
 #include "store/session.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
+
+using testsupport::child;
 
 namespace {
 
@@ -38,13 +41,6 @@ private:
     QTimer timer_;
     int done_ = 0;
 };
-
-template <class T>
-T* child(QWidget& w, const char* name) {
-    T* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found) qFatal("no control %s", name);
-    return found;
-}
 
 core::EntryStages programStages(std::optional<bool>& mainFormAdmin) {
     core::EntryStages stages;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/workbook/xmlnode.h"
+
 namespace platform::workbook {
 
 namespace {
@@ -74,12 +76,6 @@ std::string_view relationshipId(const pugi::xml_node& sheet) {
         if (name.size() > 3 && endsWith(name, ":id")) return a.value();
     }
     return {};
-}
-
-std::string_view localName(const char* name) {
-    const std::string_view n(name);
-    const auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/workbook/xmlnode.h"
 #include "platform/workbook/xmltext.h"
 
 namespace platform::workbook {
@@ -15,23 +16,6 @@ namespace {
 // Stands in for the rows while the rest of the part goes through the DOM.
 // U+FFFE cannot occur in a well-formed part, so the marker cannot collide.
 constexpr std::string_view kRowsMarker = "\xEF\xBF\xBErows\xEF\xBF\xBE";
-
-std::string_view localName(const char* name) {
-    const char* colon = std::strchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
-pugi::xml_node childByLocalName(pugi::xml_node parent, std::string_view local) {
-    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element && localName(n.name()) == local) return n;
-    return {};
-}
-
-std::string serialize(const pugi::xml_node& node) {
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
-}
 
 void appendAttribute(std::string& out, const pugi::xml_attribute& a) {
     out += ' ';
