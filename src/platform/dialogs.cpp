@@ -83,9 +83,14 @@ QString inputBox(QWidget* owner, const QString& title, const QString& prompt, co
         const std::optional<QString> answer = recorder->inputs_.takeFirst();
         return answer ? *answer : defaultText;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : defaultText;
+    QInputDialog dialog(owner);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    // Wide enough for its title and a long group name.
+    dialog.setMinimumWidth(360);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
 }
 
 void showError(QWidget* owner, const QString& text) {

@@ -242,7 +242,9 @@ void TKShell_Form::createGrid() {
                                 {fields[2], QStringLiteral("Пол"), centre},
                                 {fields[3], QStringLiteral("Группа"), left},
                                 {fields[4], QStringLiteral("Дата тестирования"), left}});
-    grid_->setDesignWidths({188, 64, 46, 161, 146});
+    // The age column is the grid's default width, widened so its title keeps
+    // room for a sort marker with its position.
+    grid_->setDesignWidths({188, 90, 46, 161, 146});
     grid_->setSortMarkers(SortMarkers::fromSortList(dm.App->Options.SortList, fields));
     // A stored order the markers cannot show (a field the list lacks) gives
     // way to the order they do show.
