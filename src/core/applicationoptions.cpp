@@ -22,9 +22,20 @@ bool TApplicationOptions::Load() {
     if (key.valueExists(kLastSorting)) {
         const QString text = key.readString(kLastSorting);
         if (!text.isEmpty()) {
-            SortList.clear();
+            QStringList items;
+            bool refused = false;
             const int count = CountDelimitedWords(text, kComma);
-            for (int n = 1; n <= count; ++n) SortList.append(ExtractDelimitedWord(n, text, kComma));
+            for (int n = 1; n <= count; ++n) {
+                const QString item = ExtractDelimitedWord(n, text, kComma);
+                if (IsSortItem(item))
+                    items.append(item);
+                else
+                    refused = true;
+            }
+            // An item that names no column of the subject list would break
+            // every opening of the list; a list left with nothing usable
+            // keeps the default.
+            if (!refused || !items.isEmpty()) SortList = items;
         }
     }
     return true;
@@ -37,6 +48,14 @@ bool TApplicationOptions::Save() {
     key.writeString(kLastSorting, SortList.join(kComma));
     key.flush();
     return true;
+}
+
+bool IsSortItem(const QString& item) {
+    static const QStringList fields = {QStringLiteral("FIO"), QStringLiteral("AGE"), QStringLiteral("SEX"),
+                                       QStringLiteral("GROUP"), QStringLiteral("Date_Test")};
+    QString field = item;
+    if (field.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) field.chop(5);
+    return fields.contains(field, Qt::CaseInsensitive);
 }
 
 int CountDelimitedWords(const QString& text, const QString& delimiters) {

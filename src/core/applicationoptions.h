@@ -18,6 +18,9 @@ public:
     QStringList SortList;
 };
 
+// A sort list item: a column of the subject list, optionally followed by " DESC".
+bool IsSortItem(const QString& item);
+
 // Word functions over texts split by a set of delimiter characters;
 // positions and word numbers count from 1.
 int CountDelimitedWords(const QString& text, const QString& delimiters);

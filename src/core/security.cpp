@@ -27,13 +27,27 @@ TSecurity::TSecurity() : ScrambledPassword(ScramblePassword(kDefaultAdminPasswor
 
 bool TSecurity::Load() {
     platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
-    if (key.valueExists(kAdmPass)) ScrambledPassword = key.readBinary(kAdmPass);
+    if (!key.valueExists(kAdmPass)) return true;
+    if (key.holdsBinary(kAdmPass)) {
+        ScrambledPassword = key.readBinary(kAdmPass);
+    } else if (const auto bytes = platform::toCp1251(key.readString(kAdmPass))) {
+        // The usual form: a text whose characters are the scrambled bytes in
+        // code page 1251.
+        ScrambledPassword = *bytes;
+    }
     return true;
 }
 
 bool TSecurity::Save() {
     platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
-    key.writeBinary(kAdmPass, ScrambledPassword);
+    // A text value, as other tools expect; bytes that no text can carry (0,
+    // or a byte the code page leaves unassigned) go in as binary instead.
+    const QString text = platform::fromCp1251(ScrambledPassword);
+    const auto roundTrip = platform::toCp1251(text);
+    if (!ScrambledPassword.contains('\0') && roundTrip && *roundTrip == ScrambledPassword)
+        key.writeString(kAdmPass, text);
+    else
+        key.writeBinary(kAdmPass, ScrambledPassword);
     key.flush();
     return true;
 }

@@ -85,6 +85,10 @@ QByteArray RegistryKey::readBinary(const QString& name) const {
     return v.toString().toLatin1();
 }
 
+bool RegistryKey::holdsBinary(const QString& name) const {
+    return settings_->value(name).typeId() == QMetaType::QByteArray;
+}
+
 void RegistryKey::writeInteger(const QString& name, int value) { settings_->setValue(name, value); }
 
 void RegistryKey::writeString(const QString& name, const QString& value) { settings_->setValue(name, value); }

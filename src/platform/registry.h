@@ -32,6 +32,8 @@ public:
     bool readBool(const QString& name) const { return readInteger(name) != 0; }
     QString readString(const QString& name) const;
     QByteArray readBinary(const QString& name) const;
+    // Whether the value was written as binary rather than as text.
+    bool holdsBinary(const QString& name) const;
 
     void writeInteger(const QString& name, int value);
     void writeBool(const QString& name, bool value) { writeInteger(name, value ? 1 : 0); }

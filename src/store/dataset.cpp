@@ -260,6 +260,7 @@ void Dataset::edit() {
     if (current_ < 0) throw EngineError(QStringLiteral("Нет записи для изменения: набор данных %1 пуст.").arg(name_));
     buffer_ = rows_[size_t(current_)];
     changed_ = QList<bool>(fields_.size(), false);
+    editRowId_ = rowIds_[size_t(current_)];
     state_ = State::Edit;
 }
 
@@ -298,7 +299,7 @@ void Dataset::post() {
         session_.run(query);
         keep = session_.lastInsertId();
     } else {
-        keep = rowIds_[size_t(current_)];
+        keep = editRowId_;
         if (!names.isEmpty()) {
             QStringList sets;
             for (const QString& n : names) sets.append(n + QStringLiteral(" = ?"));

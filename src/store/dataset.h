@@ -129,6 +129,7 @@ private:
     bool filtered_ = false;
     QList<QVariant> buffer_;
     QList<bool> changed_;
+    qint64 editRowId_ = 0;  // the row being edited, whatever the cursor does meanwhile
     int disabled_ = 0;
     bool pendingReset_ = false;
     bool pendingCurrent_ = false;

@@ -36,6 +36,9 @@ private slots:
         QTest::newRow("empty keeps the default") << "" << QStringList{"fio"};
         QTest::newRow("only commas") << ",,," << QStringList{};
         QTest::newRow("date descending") << "Date_Test DESC" << QStringList{"Date_Test DESC"};
+        QTest::newRow("unknown column dropped") << "FIO,NAME,AGE DESC" << QStringList{"FIO", "AGE DESC"};
+        QTest::newRow("nothing usable keeps the default") << "NAME;DROP TABLE user,Res" << QStringList{"fio"};
+        QTest::newRow("letter case of names and DESC") << "group desc,Fio" << QStringList{"group desc", "Fio"};
     }
     void lastSorting() {
         QFETCH(QString, stored);

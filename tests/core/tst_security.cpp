@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/security.h"
+#include "platform/codepage1251.h"
 #include "platform/registry.h"
 #include "support/testenv.h"
 
@@ -100,6 +101,27 @@ private slots:
         QVERIFY(reloaded.CheckPassword(password));
         QVERIFY(!reloaded.CheckPassword(QStringLiteral("kobrid")));
         QVERIFY(!reloaded.CheckPassword(password.chopped(1)));
+    }
+
+    void passwordStoredAsTextInCodePage1251() {
+        // The value is a text whose characters are the scrambled bytes, as
+        // an existing installation or another tool leaves it.
+        TestEnvironment env;
+        const QString password = QStringLiteral("пароль");
+        {
+            platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
+            key.writeString(QStringLiteral("AdmPass"), platform::fromCp1251(core::ScramblePassword(password)));
+            key.flush();
+        }
+        TSecurity loaded;
+        loaded.Load();
+        QVERIFY(loaded.CheckPassword(password));
+        QVERIFY(!loaded.CheckPassword(QStringLiteral("kobrid")));
+        // Saving writes the same kind of value back.
+        loaded.Save();
+        platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
+        QVERIFY(!key.holdsBinary(QStringLiteral("AdmPass")));
+        QCOMPARE(key.readString(QStringLiteral("AdmPass")), platform::fromCp1251(core::ScramblePassword(password)));
     }
 
     void unreadableRootKeepsTheDefault() {

@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(t.recordCount(), 2);
     }
 
+    void editWritesTheRowItStartedOn() {
+        Table t(*session_, "DB_Table", "DB");
+        t.open();
+        for (const char* n : {"первая", "вторая"}) {
+            t.append();
+            t.setValue("NAME", QString::fromUtf8(n));
+            t.post();
+        }
+        t.first();
+        t.edit();
+        t.setValue("NAME", "изменённая");
+        t.next();  // the cursor moves while the edit is pending
+        t.post();
+        Table check(*session_, "check", "DB");
+        check.open();
+        QCOMPARE(names(check, "NAME"), (QStringList{"изменённая", "вторая"}));
+    }
+
     void removeOnEmptyTableIsRefused() {
         Table t(*session_, "Group_Table", "GROUP");
         t.open();
