@@ -20,6 +20,7 @@ struct Seams {
     QMap<int, std::optional<QString>> specialFolders;
     std::optional<QDateTime> now;
     bool recordShell = false;
+    bool failShell = false;
     QStringList shellOpens;
 };
 
@@ -51,13 +52,13 @@ std::optional<QString> specialFolderLocation(int csidl) {
 #endif
 }
 
-void shellOpen(const QString& target) {
+bool shellOpen(const QString& target) {
     if (seams().recordShell) {
         seams().shellOpens.append(target);
-        return;
+        return !seams().failShell;
     }
     const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 QDateTime currentDateTime() {
@@ -75,9 +76,12 @@ void setClockForTesting(std::optional<QDateTime> now) { seams().now = std::move(
 
 void recordShellOpens(bool on) {
     seams().recordShell = on;
+    seams().failShell = false;
     seams().shellOpens.clear();
 }
 
 QStringList& recordedShellOpens() { return seams().shellOpens; }
+
+void failRecordedShellOpens(bool fail) { seams().failShell = fail; }
 
 }  // namespace platform

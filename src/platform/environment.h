@@ -17,9 +17,9 @@ QString programFileBaseName();
 // CSIDL 35 is the common application-data folder: /var/lib here.
 std::optional<QString> specialFolderLocation(int csidl);
 
-// Opens a document or address with the desktop's "open" verb. The result
-// is not reported, as the callers do not check it.
-void shellOpen(const QString& target);
+// Opens a document or address with the desktop's "open" verb. true when the
+// desktop took the request; callers that have nothing to add may ignore it.
+bool shellOpen(const QString& target);
 
 // The clock the program reads.
 QDateTime currentDateTime();
@@ -28,8 +28,10 @@ QDateTime currentDateTime();
 void setProgramFileForTesting(const QString& path);
 void setSpecialFolderForTesting(int csidl, std::optional<QString> path);
 void setClockForTesting(std::optional<QDateTime> now);
-// While recording, shellOpen only appends to this list.
+// While recording, shellOpen only appends to this list and succeeds, unless
+// told to fail; turning recording on or off clears both.
 void recordShellOpens(bool on);
 QStringList& recordedShellOpens();
+void failRecordedShellOpens(bool fail);
 
 }  // namespace platform

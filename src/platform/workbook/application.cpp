@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <vector>
 
 #include "platform/environment.h"
@@ -30,8 +31,9 @@ ApplicationState& connectedState(const std::shared_ptr<ApplicationState>& state)
     return *state;
 }
 
-// Writes the workbook under a name no file has yet and opens it for the user.
-void handOver(WorkbookEntry& entry) {
+// Writes the workbook under a name no file has yet and opens it for the user;
+// false when the desktop would not open it (the file stays written).
+bool handOver(WorkbookEntry& entry) {
     const QString folder = unsavedReportsFolder();
     const QString base = QFileInfo(entry.doc->templatePath()).completeBaseName();
     const QDateTime now = platform::currentDateTime();
@@ -44,8 +46,7 @@ void handOver(WorkbookEntry& entry) {
             continue;
         }
         entry.fileName = path;
-        platform::shellOpen(path);
-        return;
+        return platform::shellOpen(path);
     }
     throw Error(QStringLiteral("Не удаётся подобрать имя для новой книги в папке «%1».")
                     .arg(QDir::toNativeSeparators(folder)));
@@ -113,8 +114,21 @@ void Application::setVisible(bool visible) {
     ApplicationState& s = state();
     s.visible = visible;
     if (!visible) return;
+    QStringList unopened;
     for (const auto& entry : s.workbooks)
-        if (entry->fileName.isEmpty()) handOver(*entry);
+        if (entry->fileName.isEmpty() && !handOver(*entry))
+            unopened << QStringLiteral("«%1»").arg(QDir::toNativeSeparators(entry->fileName));
+    // The files are written; say where, so the user can open them by hand.
+    if (unopened.size() == 1)
+        throw Error(QStringLiteral("Не удаётся открыть книгу: возможно, на компьютере нет "
+                                   "программы для работы с электронными таблицами. Книга "
+                                   "сохранена в файле %1.")
+                        .arg(unopened.first()));
+    if (!unopened.isEmpty())
+        throw Error(QStringLiteral("Не удаётся открыть книги: возможно, на компьютере нет "
+                                   "программы для работы с электронными таблицами. Книги "
+                                   "сохранены в файлах %1.")
+                        .arg(unopened.join(QStringLiteral(", "))));
 }
 
 void Application::disconnect() {

@@ -86,6 +86,12 @@ std::unique_ptr<WorkbookDocument> WorkbookDocument::fromTemplate(const QString& 
     doc->package_ = Package::readTemplate(path);
     try {
         doc->load();
+        // Every sheet and the style sheet are read now, so that a damaged
+        // template is refused here and never handed to the user half-written.
+        for (const std::string& name : doc->sheetParts_)
+            if (!doc->sheets_.contains(name))
+                doc->sheets_[name] = std::make_unique<SheetPart>(*doc->package_.find(name));
+        doc->styles_ = std::make_unique<StyleSheet>(*doc->package_.find(doc->stylesPartName_));
     } catch (const Error&) {
         throw;
     } catch (const std::exception&) {
@@ -109,13 +115,16 @@ void WorkbookDocument::load() {
     for (const pugi::xml_node rel : rootRels.document_element().children())
         if (endsWith(rel.attribute("Type").as_string(), "/officeDocument"))
             workbookPart = resolve("", rel.attribute("Target").as_string());
-    if (workbookPart.empty() || !package_.find(workbookPart)) damaged();
+    // Part names ignore case; from here on the archive's own spelling is used,
+    // as the parts are written back under it.
+    workbookPart = package_.entryName(workbookPart);
+    if (workbookPart.empty()) damaged();
 
     // A workbook made from a template is a workbook, not a template.
     pugi::xml_node workbookOverride;
     for (pugi::xml_node o : types.document_element().children())
         if (localName(o.name()) == "Override" &&
-            resolve("", o.attribute("PartName").as_string()) == workbookPart)
+            samePartName(resolve("", o.attribute("PartName").as_string()), workbookPart))
             workbookOverride = o;
     const std::string_view workbookType = workbookOverride.attribute("ContentType").as_string();
     if (workbookType == kTemplateType)
@@ -134,7 +143,9 @@ void WorkbookDocument::load() {
     std::vector<pugi::xml_node> calcChains;
     for (const pugi::xml_node rel : rels.document_element().children()) {
         const std::string_view type = rel.attribute("Type").as_string();
-        const std::string target = resolve(folder, rel.attribute("Target").as_string());
+        const std::string resolved = resolve(folder, rel.attribute("Target").as_string());
+        const std::string entry = package_.entryName(resolved);
+        const std::string& target = entry.empty() ? resolved : entry;
         if (endsWith(type, "/worksheet"))
             worksheetTargets[rel.attribute("Id").as_string()] = target;
         if (endsWith(type, "/styles")) stylesPartName_ = target;
@@ -144,7 +155,7 @@ void WorkbookDocument::load() {
             calcChains.push_back(rel);
             package_.remove(target);
             for (pugi::xml_node o : types.document_element().children())
-                if (resolve("", o.attribute("PartName").as_string()) == target) {
+                if (samePartName(resolve("", o.attribute("PartName").as_string()), target)) {
                     types.document_element().remove_child(o);
                     break;
                 }
@@ -184,42 +195,29 @@ void WorkbookDocument::load() {
 SheetPart& WorkbookDocument::worksheet(int index) {
     if (index < 1 || index > worksheetCount())
         throw Error(QStringLiteral("В книге нет листа с номером %1.").arg(index));
-    const std::string& name = sheetParts_[std::size_t(index - 1)];
-    auto& sheet = sheets_[name];
-    if (!sheet) {
-        try {
-            sheet = std::make_unique<SheetPart>(*package_.find(name));
-        } catch (const Error&) {
-            throw;
-        } catch (const std::exception&) {
-            sheets_.erase(name);
-            damaged();
-        }
-    }
-    return *sheet;
+    const auto it = sheets_.find(sheetParts_[std::size_t(index - 1)]);
+    if (it == sheets_.end() || !it->second) damaged();
+    return *it->second;
 }
 
 StyleSheet& WorkbookDocument::styles() {
-    if (!styles_) {
-        try {
-            styles_ = std::make_unique<StyleSheet>(*package_.find(stylesPartName_));
-        } catch (const Error&) {
-            throw;
-        } catch (const std::exception&) {
-            damaged();
-        }
-    }
+    if (!styles_) damaged();
     return *styles_;
 }
 
 void WorkbookDocument::save(const QString& path) {
+    // A part that could not be read would otherwise go out as the template had it.
+    if (!styles_) damaged();
+    for (const std::string& name : sheetParts_)
+        if (!sheets_.contains(name)) damaged();
     std::vector<OutputPart> parts;
     std::vector<std::unique_ptr<PartStream>> streams;
     std::string styles;
     if (styles_ && styles_->modified()) styles = styles_->save();
     // The content types come first, as some readers expect.
-    std::stable_partition(package_.parts.begin(), package_.parts.end(),
-                          [](const auto& p) { return p.first == "[Content_Types].xml"; });
+    std::stable_partition(package_.parts.begin(), package_.parts.end(), [](const auto& p) {
+        return samePartName(p.first, "[Content_Types].xml");
+    });
     for (const auto& [name, bytes] : package_.parts) {
         OutputPart part{name, &bytes, nullptr};
         if (const auto it = sheets_.find(name); it != sheets_.end()) {

@@ -12,13 +12,13 @@
 
 namespace platform::workbook {
 
-// A workbook package made from a template: the parts as read, the first
-// worksheets and the styles opened for change on demand.
+// A workbook package made from a template: the parts as read, with the
+// worksheets and the styles parsed for change.
 class WorkbookDocument {
 public:
     // Reads the template and turns it into a workbook (a template's content
     // type becomes a workbook's). Raises Error for a missing, unreadable or
-    // damaged template.
+    // damaged template, including one whose worksheet or styles do not parse.
     static std::unique_ptr<WorkbookDocument> fromTemplate(const QString& path);
 
     const QString& templatePath() const { return templatePath_; }
@@ -28,7 +28,8 @@ public:
     StyleSheet& styles();
 
     // Writes the workbook as a new file; raises FileExistsError when the
-    // file is there already, Error when the write is refused.
+    // file is there already, Error when the write is refused or a part of
+    // the workbook could not be read.
     void save(const QString& path);
 
 private:

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <ctime>
 #include <exception>
@@ -39,10 +40,13 @@ struct FileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
+// libzip takes the file name as UTF-8 on Windows, in the local encoding elsewhere.
+QByteArray archivePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
 }
 
 struct StreamContext {
@@ -92,6 +96,12 @@ zip_int64_t streamCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
 
 }  // namespace
 
+bool samePartName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+    });
+}
+
 Package Package::readTemplate(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) throw missingTemplate(path);
@@ -99,7 +109,7 @@ Package Package::readTemplate(const QString& path) {
 
     int err = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err));
+        zip_open(archivePath(path).constData(), ZIP_RDONLY, &err));
     if (!archive) {
         switch (err) {
             case ZIP_ER_NOENT:
@@ -149,12 +159,20 @@ std::string* Package::find(std::string_view name) {
     for (auto& [n, bytes] : parts)
         if (n == name) return &bytes;
     for (auto& [n, bytes] : parts)
-        if (sameName(n, name)) return &bytes;
+        if (samePartName(n, name)) return &bytes;
     return nullptr;
 }
 
+std::string Package::entryName(std::string_view name) const {
+    for (const auto& p : parts)
+        if (p.first == name) return p.first;
+    for (const auto& p : parts)
+        if (samePartName(p.first, name)) return p.first;
+    return {};
+}
+
 void Package::remove(std::string_view name) {
-    std::erase_if(parts, [&](const auto& p) { return sameName(p.first, name); });
+    std::erase_if(parts, [&](const auto& p) { return samePartName(p.first, name); });
 }
 
 void writePackage(const QString& path, const std::vector<OutputPart>& parts) {
@@ -163,44 +181,67 @@ void writePackage(const QString& path, const std::vector<OutputPart>& parts) {
                                     "доступна для записи и на диске достаточно места.")
                          .arg(shown(path)));
     };
-    int err = 0;
-    zip_t* raw = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &err);
-    if (!raw) {
-        if (err == ZIP_ER_EXISTS)
-            throw FileExistsError(QStringLiteral("Файл «%1» уже существует.").arg(shown(path)));
-        throw refused();
-    }
-    // The stream contexts must outlive the archive, which frees its sources last.
-    std::vector<std::unique_ptr<StreamContext>> contexts;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(raw);
+    const auto exists = [&] {
+        return FileExistsError(QStringLiteral("Файл «%1» уже существует.").arg(shown(path)));
+    };
+    if (QFileInfo::exists(path)) throw exists();
 
-    for (const OutputPart& part : parts) {
-        zip_source_t* source = nullptr;
-        if (part.stream) {
-            auto ctx = std::make_unique<StreamContext>();
-            ctx->stream = part.stream;
-            zip_error_init(&ctx->error);
-            source = zip_source_function(archive.get(), streamCallback, ctx.get());
-            contexts.push_back(std::move(ctx));
-        } else {
-            source = zip_source_buffer(archive.get(), part.bytes->data(), part.bytes->size(), 0);
+    // The archive library commits by replacing its target, so it writes a
+    // name of our own; the final move refuses a file that appeared meanwhile.
+    const QFileInfo target(path);
+    QString temporary;
+    zip_t* raw = nullptr;
+    for (int attempt = 0; attempt < 100 && !raw; ++attempt) {
+        temporary = target.absolutePath() +
+                    QStringLiteral("/.%1.%2.tmp")
+                        .arg(target.fileName(),
+                             QString::number(QRandomGenerator::global()->generate(), 16));
+        int err = 0;
+        raw = zip_open(archivePath(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &err);
+        if (!raw && err != ZIP_ER_EXISTS) throw refused();
+    }
+    if (!raw) throw refused();
+    {
+        // The stream contexts must outlive the archive, which frees its sources last.
+        std::vector<std::unique_ptr<StreamContext>> contexts;
+        std::unique_ptr<zip_t, ArchiveCloser> archive(raw);
+
+        for (const OutputPart& part : parts) {
+            zip_source_t* source = nullptr;
+            if (part.stream) {
+                auto ctx = std::make_unique<StreamContext>();
+                ctx->stream = part.stream;
+                zip_error_init(&ctx->error);
+                source = zip_source_function(archive.get(), streamCallback, ctx.get());
+                contexts.push_back(std::move(ctx));
+            } else {
+                source =
+                    zip_source_buffer(archive.get(), part.bytes->data(), part.bytes->size(), 0);
+            }
+            if (!source) throw refused();
+            const zip_int64_t index =
+                zip_file_add(archive.get(), part.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(source);
+                throw refused();
+            }
+            if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) !=
+                0)
+                throw refused();
         }
-        if (!source) throw refused();
-        const zip_int64_t index =
-            zip_file_add(archive.get(), part.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
+        if (zip_close(archive.get()) != 0) {
+            for (const auto& ctx : contexts)
+                if (ctx->failure) std::rethrow_exception(ctx->failure);
             throw refused();
         }
-        if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
-            throw refused();
+        archive.release();
     }
-    if (zip_close(archive.get()) != 0) {
-        for (const auto& ctx : contexts)
-            if (ctx->failure) std::rethrow_exception(ctx->failure);
-        throw refused();
-    }
-    archive.release();
+
+    if (QFile::rename(temporary, path)) return;
+    const bool taken = QFileInfo::exists(path);
+    QFile::remove(temporary);
+    if (taken) throw exists();
+    throw refused();
 }
 
 }  // namespace platform::workbook

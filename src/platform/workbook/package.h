@@ -32,6 +32,8 @@ struct Package {
 
     // The part of that name (names compare without regard to case), or nullptr.
     std::string* find(std::string_view name);
+    // The archive's own spelling of that name, or an empty string.
+    std::string entryName(std::string_view name) const;
     void remove(std::string_view name);
 };
 
@@ -41,13 +43,17 @@ struct OutputPart {
     PartStream* stream = nullptr;        // or a stream
 };
 
+// Part names compare without regard to ASCII case.
+bool samePartName(std::string_view a, std::string_view b);
+
 // Raised when the target of writePackage already exists; nothing is written.
 class FileExistsError : public Error {
 public:
     using Error::Error;
 };
 
-// Writes a new archive; never replaces an existing file.
+// Writes a new archive; never replaces an existing file, not even one that
+// appears while the archive is being written.
 void writePackage(const QString& path, const std::vector<OutputPart>& parts);
 
 }  // namespace platform::workbook

@@ -288,6 +288,26 @@ void SheetPart::loadRows(pugi::xml_node sheetData) {
     }
 }
 
+bool SheetPart::holdsFormula(const CellRect& rect) const {
+    // Text inside a kept cell is escaped, so an opening tag is a real element.
+    const std::string tag = "<" + prefix_ + "f";
+    const auto isFormula = [&](std::string_view raw) {
+        for (auto at = raw.find(tag); at != std::string_view::npos; at = raw.find(tag, at + 1)) {
+            const std::size_t next = at + tag.size();
+            if (next < raw.size() && (raw[next] == '>' || raw[next] == ' ' || raw[next] == '/'))
+                return true;
+        }
+        return false;
+    };
+    for (auto it = model_.rows().lower_bound(rect.top);
+         it != model_.rows().end() && it->first <= rect.bottom; ++it)
+        for (const Cell& cell : it->second.cells)
+            if (cell.kind == CellKind::Raw && cell.col >= rect.left && cell.col <= rect.right &&
+                isFormula(model_.text(cell)))
+                return true;
+    return false;
+}
+
 void SheetPart::select(const CellRect& rect) {
     pugi::xml_node root = doc_.document_element();
     pugi::xml_node views = childByLocalName(root, "sheetViews");

@@ -20,6 +20,9 @@ public:
     SheetModel& model() { return model_; }
     const SheetModel& model() const { return model_; }
 
+    // Whether a template cell in rect holds a formula.
+    bool holdsFormula(const CellRect& rect) const;
+
     // Makes rect the selection of the sheet's view.
     void select(const CellRect& rect);
 

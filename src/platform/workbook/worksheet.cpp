@@ -82,6 +82,10 @@ void Range::autoFill(const Range& destination, int type) const {
         throw Error(QStringLiteral("Автозаполнение невозможно: диапазон %1 должен начинаться "
                                    "с диапазона %2 и продолжать его вниз.")
                         .arg(destination.address(), address()));
+    // A copied formula would still point at the model's cells.
+    if (values && sheet_->holdsFormula(rect_))
+        throw Error(QStringLiteral("Автозаполнение невозможно: диапазон %1 содержит формулы.")
+                        .arg(address()));
     sheet_->model().fillDown(rect_, d.bottom, formats, values);
 }
 

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <functional>
 
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -39,6 +41,48 @@ std::optional<QJsonObject> handOverAndRead(Application& excel, const Workbook& b
     excel.disconnect();
     return readBack(book.fileName());
 }
+
+// A copy of the report template with some parts changed.
+QString editedTemplate(const QString& folder, const std::function<void(Package&)>& edit) {
+    Package pkg = Package::readTemplate(templatePath(QStringLiteral("Zarvelin")));
+    edit(pkg);
+    std::vector<OutputPart> parts;
+    for (const auto& [name, bytes] : pkg.parts) parts.push_back({name, &bytes, nullptr});
+    const QString path = folder + QStringLiteral("/Шаблон.xltx");
+    writePackage(path, parts);
+    return path;
+}
+
+void replaceIn(std::string* part, const std::string& from, const std::string& to) {
+    QVERIFY(part);
+    const auto at = part->find(from);
+    QVERIFY2(at != std::string::npos, from.c_str());
+    part->replace(at, from.size(), to);
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Makes the target file appear while the archive is being written.
+class IntruderStream : public PartStream {
+public:
+    explicit IntruderStream(QString target) : target_(std::move(target)) {}
+    std::uint64_t size() override { return 4; }
+    void rewind() override { done_ = false; }
+    std::size_t read(char* out, std::size_t capacity) override {
+        if (done_ || capacity < 4) return 0;
+        QFile intruder(target_);
+        if (!intruder.exists() && intruder.open(QIODevice::WriteOnly)) intruder.write("mine");
+        std::memcpy(out, "data", 4);
+        done_ = true;
+        return 4;
+    }
+
+private:
+    QString target_;
+    bool done_ = false;
+};
 
 QJsonObject cell(const QJsonObject& rb, const QString& ref) {
     return rb[QStringLiteral("cells")].toObject()[ref].toObject();
@@ -106,6 +150,12 @@ private slots:
     void templateFailures_data();
     void templateFailures();
     void refusedWrite();
+    void damagedPartsRefusedOnAdd_data();
+    void damagedPartsRefusedOnAdd();
+    void partNamesInAnotherCase();
+    void openFailureNamesTheFile();
+    void fileAppearingDuringWriteIsKept();
+    void autoFillRefusesFormulas();
 
 private:
     std::optional<QJsonObject> valuesReadBack_;
@@ -547,6 +597,163 @@ void TestWorkbook::refusedWrite() {
     // The folder is there but takes no new files, whoever runs the test.
     tryHandOver(QStringLiteral("/proc/self"), QStringLiteral("Не удаётся записать книгу"));
 #endif
+}
+
+void TestWorkbook::damagedPartsRefusedOnAdd_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("bytes");
+    QTest::newRow("worksheet cut short") << "xl/worksheets/sheet1.xml"
+                                         << "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"";
+    QTest::newRow("worksheet with a bad cell name")
+        << "xl/worksheets/sheet1.xml"
+        << "<worksheet><sheetData><row r=\"1\"><c r=\"A2\"/></row></sheetData></worksheet>";
+    QTest::newRow("styles cut short") << "xl/styles.xml"
+                                      << "<styleSheet><fonts count=\"1\"><font>";
+    QTest::newRow("styles not a style sheet") << "xl/styles.xml"
+                                              << "<worksheet/>";
+}
+
+void TestWorkbook::damagedPartsRefusedOnAdd() {
+    QFETCH(QString, part);
+    QFETCH(QString, bytes);
+    HandOverSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = editedTemplate(dir.path(), [&](Package& pkg) {
+        std::string* p = pkg.find(part.toStdString());
+        QVERIFY(p);
+        *p = bytes.toStdString();
+    });
+
+    auto excel = Application::connect();
+    try {
+        excel.workbooks().add(path);
+        QFAIL("the template was accepted");
+    } catch (const platform::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("повреждён или не является шаблоном книги")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+    }
+    QCOMPARE(excel.workbooks().count(), 0);
+    excel.setVisible(true);
+    QVERIFY(platform::recordedShellOpens().isEmpty());
+    QVERIFY(filesIn(sandbox.folder()).isEmpty());
+}
+
+// Part names ignore case: a relationship may spell a part otherwise than the
+// archive does, and what is written must still land in that part.
+void TestWorkbook::partNamesInAnotherCase() {
+    HandOverSandbox sandbox;
+    QTemporaryDir dir;
+    const QString path = editedTemplate(dir.path(), [](Package& pkg) {
+        replaceIn(pkg.find("_rels/.rels"), "Target=\"xl/workbook.xml\"",
+                  "Target=\"XL/Workbook.xml\"");
+        replaceIn(pkg.find("[Content_Types].xml"), "PartName=\"/xl/workbook.xml\"",
+                  "PartName=\"/XL/WORKBOOK.xml\"");
+        std::string* rels = pkg.find("xl/_rels/workbook.xml.rels");
+        replaceIn(rels, "Target=\"worksheets/sheet1.xml\"", "Target=\"Worksheets/Sheet1.xml\"");
+        replaceIn(rels, "Target=\"styles.xml\"", "Target=\"Styles.XML\"");
+    });
+
+    auto excel = Application::connect();
+    const Workbook book = excel.workbooks().add(path);
+    const Worksheet sheet = excel.worksheets().item(1);
+    sheet.range(QStringLiteral("B5")).setValue2(QStringLiteral("Иванов"));
+    sheet.cells().item(37, 3).interior().setColorIndex(34);
+    excel.setVisible(true);
+    excel.disconnect();
+
+    const Package out = Package::readTemplate(book.fileName());
+    QStringList names;
+    for (const auto& [name, bytes] : out.parts) names << QString::fromStdString(name).toLower();
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    Package written = out;
+    QVERIFY(written.find("xl/worksheets/sheet1.xml")->find("Иванов") != std::string::npos);
+    QVERIFY(written.find("xl/styles.xml")->find("<cellXfs count=\"12\"") != std::string::npos);
+    QVERIFY(written.find("[Content_Types].xml")->find(kWorkbookType.toStdString()) !=
+            std::string::npos);
+}
+
+void TestWorkbook::openFailureNamesTheFile() {
+    HandOverSandbox sandbox;
+    platform::failRecordedShellOpens(true);
+    auto excel = Application::connect();
+    const Workbook first = excel.workbooks().add(templatePath(QStringLiteral("Zarvelin")));
+    excel.worksheets().item(1).range(QStringLiteral("B5")).setValue2(QStringLiteral("Иванов"));
+    try {
+        excel.setVisible(true);
+        QFAIL("the hand-over reported success");
+    } catch (const platform::Error& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Не удаётся открыть книгу")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(first.fileName())),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(QFile::exists(first.fileName()));
+    QCOMPARE(platform::recordedShellOpens(), QStringList{first.fileName()});
+    const auto rb = readBack(first.fileName());
+    QVERIFY(rb);
+    QCOMPARE(cell(*rb, QStringLiteral("B5"))[QStringLiteral("v")].toString(),
+             QStringLiteral("Иванов"));
+
+    // The workbook is not written again; the next ones are all handed over
+    // and each file is named.
+    const Workbook second = excel.workbooks().add(templatePath(QStringLiteral("Zarvelin")));
+    const Workbook third = excel.workbooks().add(templatePath(QStringLiteral("Zarvelin_DB")));
+    try {
+        excel.setVisible(true);
+        QFAIL("the hand-over reported success");
+    } catch (const platform::Error& e) {
+        for (const Workbook& b : {second, third}) {
+            QVERIFY(QFile::exists(b.fileName()));
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(b.fileName())),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!e.message().contains(QDir::toNativeSeparators(first.fileName())));
+    }
+    QCOMPARE(filesIn(sandbox.folder()).size(), 3);
+
+    platform::failRecordedShellOpens(false);
+    excel.setVisible(true);  // nothing left to hand over
+    QCOMPARE(platform::recordedShellOpens().size(), 3);
+}
+
+void TestWorkbook::fileAppearingDuringWriteIsKept() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Отчёт.xlsx"));
+    IntruderStream stream(target);
+    const std::vector<OutputPart> parts{{"a.xml", nullptr, &stream}};
+    QVERIFY_THROWS_EXCEPTION(FileExistsError, writePackage(target, parts));
+    QCOMPARE(readFile(target), QByteArray("mine"));
+    // No temporary file stays behind, and a free name is written as usual.
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("Отчёт.xlsx")});
+    const QString other = dir.filePath(QStringLiteral("Другой.xlsx"));
+    writePackage(other, parts);
+    QCOMPARE(*Package::readTemplate(other).find("a.xml"), std::string("data"));
+    QCOMPARE(filesIn(dir.path()).size(), 2);
+}
+
+void TestWorkbook::autoFillRefusesFormulas() {
+    QTemporaryDir dir;
+    const QString path = editedTemplate(dir.path(), [](Package& pkg) {
+        replaceIn(pkg.find("xl/worksheets/sheet1.xml"), "<c r=\"D37\" s=\"8\"/>",
+                  "<c r=\"D37\" s=\"8\"><f>C37*2</f><v>0</v></c>");
+    });
+    auto excel = Application::connect();
+    excel.workbooks().add(path);
+    const Worksheet sheet = excel.worksheets().item(1);
+    const Range model = sheet.range(QStringLiteral("A37:H37"));
+    for (const int type : {0, 1, 4}) {
+        try {
+            model.autoFill(sheet.range(QStringLiteral("A37:H40")), type);
+            QFAIL("a formula was copied");
+        } catch (const platform::Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Автозаполнение невозможно: диапазон A37:H37 "
+                                                 "содержит формулы."));
+        }
+    }
+    // Formats alone carry no formula; rows without one fill as before.
+    model.autoFill(sheet.range(QStringLiteral("A37:H40")), 3);
+    sheet.range(QStringLiteral("A35:C35")).autoFill(sheet.range(QStringLiteral("A35:C36")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)
