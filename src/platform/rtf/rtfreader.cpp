@@ -86,6 +86,10 @@ bool isHiddenDestination(const QByteArray& word) {
     return hidden.contains(word);
 }
 
+// Real documents nest a few dozen groups; deeper ones are only counted, so
+// that a hostile file cannot make the group stack grow without bound.
+constexpr qsizetype kMaxGroupDepth = 1000;
+
 // 1 twip = 1/20 point; the document lays out at 96 pixels per inch.
 qreal twipsToPixels(int twips) {
     return twips / 15.0;
@@ -101,7 +105,13 @@ public:
         bool rootClosed = false;
         while (pos_ < in_.size() && !rootClosed) {
             const char c = in_[pos_];
-            if (c == '{') {
+            if (c == '{' && (ignoredDepth_ > 0 || stack_.size() >= kMaxGroupDepth)) {
+                ++pos_;
+                ++ignoredDepth_;
+            } else if (c == '}' && ignoredDepth_ > 0) {
+                ++pos_;
+                --ignoredDepth_;
+            } else if (c == '{') {
                 ++pos_;
                 flush();
                 stack_.append(stack_.isEmpty() ? Group{} : stack_.last());
@@ -135,7 +145,7 @@ private:
     }
 
     void character(const QByteArray& bytes) {
-        if (stack_.isEmpty() || swallowedAsFallback()) return;
+        if (stack_.isEmpty() || ignoredDepth_ > 0 || swallowedAsFallback()) return;
         switch (group().destination) {
             case Destination::Text:
                 text(fromCp1251(bytes));
@@ -261,7 +271,7 @@ private:
             character(QByteArray(1, char(hi * 16 + lo)));
             return;
         }
-        if (stack_.isEmpty()) return;
+        if (stack_.isEmpty() || ignoredDepth_ > 0) return;
         if (c == '*') {
             group().destination = Destination::Skip;
             return;
@@ -296,7 +306,7 @@ private:
             pos_ = std::min<qsizetype>(in_.size(), pos_ + std::max(0, param));
             return;
         }
-        if (g.destination == Destination::Skip) return;
+        if (ignoredDepth_ > 0 || g.destination == Destination::Skip) return;
         if (g.destination == Destination::ColourTable) {
             const int component = std::clamp(param, 0, 255);
             if (word == "red") red_ = component, colourDefined_ = true;
@@ -389,7 +399,8 @@ private:
     qsizetype pos_ = 0;
     QTextCursor cursor_;
     QList<Group> stack_;
-    int pending_ = 0;  // fallback characters still to swallow after \uN
+    int pending_ = 0;             // fallback characters still to swallow after \uN
+    qsizetype ignoredDepth_ = 0;  // open groups beyond kMaxGroupDepth, read as skipped
     QString buffer_;
     CharState bufferChars_;
     ParaState lastPara_;  // paragraph properties when the root group closed

@@ -115,6 +115,39 @@ private slots:
         QCOMPARE(formatOf(doc, "right").foreground().style(), Qt::NoBrush);
     }
 
+    // Groups nested past any real document are read as skipped, and counted,
+    // so that the groups around them still close where they should.
+    void deepNesting_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("deep but plausible") << 500 << true << QStringLiteral("Ainner\nаП}C");
+        QTest::newRow("two million levels") << 2000000 << true << QStringLiteral("AC");
+        QTest::newRow("two million levels, never closed")
+            << 2000000 << false << QStringLiteral("A");
+    }
+    void deepNesting() {
+        QFETCH(int, depth);
+        QFETCH(bool, closed);
+        QFETCH(QString, expected);
+        QByteArray rtf("{\\rtf1 {\\b A");
+        rtf += QByteArray(depth, '{');
+        // Raw bytes that look like braces must not unbalance the count.
+        rtf += "inner\\par\\'e0\\u1055?\\}{\\bin2 }}}";
+        if (closed) {
+            rtf += QByteArray(depth, '}');
+            rtf += "}C\\par}";
+        }
+        QTextDocument doc;
+        platform::readRtf(rtf, &doc);
+        QCOMPARE(doc.toPlainText(), expected);
+        if (closed) {
+            // The bold group closed where the document closes it.
+            QCOMPARE(formatOf(doc, "A").fontWeight(), int(QFont::Bold));
+            QCOMPARE(formatOf(doc, "C").fontWeight(), int(QFont::Normal));
+        }
+    }
+
     void notRtfRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
