@@ -99,14 +99,9 @@ void TAddDB_Form::OK_ButtonClick() {
         table.edit();
     else
         table.append();
-    try {
-        table.setValue(QStringLiteral("NAME"), CleanDBName(typed));
-        table.post();
-    } catch (...) {
-        // Nothing half-saved stays behind; the dialog stays open.
-        table.cancel();
-        throw;
-    }
+    // Nothing half-saved stays behind; the dialog stays open.
+    table.setValue(QStringLiteral("NAME"), CleanDBName(typed));
+    table.postOrCancel();
     SetCurrentDB(table.asInteger(QStringLiteral("ID_DB")), table.asString(QStringLiteral("NAME")),
                  kSavedCaptionPrefix);
     accept();

@@ -106,12 +106,7 @@ void TGroup_Form::Add_ButClick() {
     store::Table& groups = groupTable();
     groups.append();
     groups.setValue(QStringLiteral("NAME"), answer.left(kGroupNameLength));
-    try {
-        groups.post();
-    } catch (...) {
-        groups.cancel();
-        throw;
-    }
+    groups.postOrCancel();
 }
 
 void TGroup_Form::Edit_ButClick() {
@@ -124,12 +119,7 @@ void TGroup_Form::Edit_ButClick() {
     if (answer == current) return;
     groups.edit();
     groups.setValue(QStringLiteral("NAME"), answer.left(kGroupNameLength));
-    try {
-        groups.post();
-    } catch (...) {
-        groups.cancel();
-        throw;
-    }
+    groups.postOrCancel();
 }
 
 void TGroup_Form::Del_ButClick() {

@@ -317,6 +317,15 @@ void Dataset::post() {
     load(keep, current_);
 }
 
+void Dataset::postOrCancel() {
+    try {
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
 void Dataset::cancel() {
     if (state_ != State::Edit && state_ != State::Insert) return;
     state_ = State::Browse;

@@ -77,6 +77,9 @@ public:
     void edit();
     void setValue(const QString& field, const QVariant& value);
     void post();
+    // Posts; when the engine refuses, the edit is dropped before the error
+    // goes on, so nothing half-made stays in the buffer.
+    void postOrCancel();
     void cancel();
     void remove();
 
