@@ -12,6 +12,20 @@
 
 using testsupport::TestEnvironment;
 
+namespace {
+
+// Stages whose log-in only notes that it was reached.
+core::EntryStages loginRecordedIn(bool& shown) {
+    core::EntryStages stages;
+    stages.showBeginForm = [&shown] {
+        shown = true;
+        return 1;
+    };
+    return stages;
+}
+
+}  // namespace
+
 class TestApplication : public QObject {
     Q_OBJECT
 
@@ -74,11 +88,7 @@ private slots:
         TestEnvironment env;
         platform::DialogRecorder dialogs;
         bool beginShown = false;
-        core::EntryStages stages;
-        stages.showBeginForm = [&] {
-            beginShown = true;
-            return 1;
-        };
+        const core::EntryStages stages = loginRecordedIn(beginShown);
         QCOMPARE(core::RunEntrySequence(stages), 0);
         QVERIFY(!beginShown);
         QCOMPARE(dialogs.count(), 1);
@@ -102,11 +112,7 @@ private slots:
         QFile::remove(db + "/Occupations.DAT");
         platform::DialogRecorder dialogs;
         bool beginShown = false;
-        core::EntryStages stages;
-        stages.showBeginForm = [&] {
-            beginShown = true;
-            return 1;
-        };
+        const core::EntryStages stages = loginRecordedIn(beginShown);
         QCOMPARE(core::RunEntrySequence(stages), 1);
         QVERIFY(!beginShown);
         QCOMPARE(dialogs.count(), 1);
