@@ -42,13 +42,6 @@ void leave(QDialog& dialog, Leave how, const char* cancelButton) {
     }
 }
 
-void makeMachineRootUnwritable(const TestEnvironment& env) {
-    QFile blocker(env.root() + QStringLiteral("/blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    platform::setRegistryRootsForTesting(env.userSettingsDir(),
-                                         blocker.fileName() + QStringLiteral("/hklm"));
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Leave)
@@ -317,7 +310,7 @@ private slots:
     // error, no success message, the dialog stays, the password is in force.
     void changeWithoutRights() {
         TestEnvironment env;
-        makeMachineRootUnwritable(env);
+        env.makeMachineRootUnwritable();
         TSecurity security;
         core::TChangePassword_Form dialog(security);
         dialog.show();

@@ -10,18 +10,7 @@
 using core::TSecurity;
 using testsupport::TestEnvironment;
 
-namespace {
-
-// Points the machine-wide root below a regular file, so no key can be
-// created or written there, as for an ordinary user on the system scope.
-void makeMachineRootUnwritable(const TestEnvironment& env) {
-    QFile blocker(env.root() + QStringLiteral("/blocker"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    platform::setRegistryRootsForTesting(env.userSettingsDir(),
-                                         blocker.fileName() + QStringLiteral("/hklm"));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestSecurity : public QObject {
     Q_OBJECT
@@ -109,8 +98,10 @@ private slots:
         TestEnvironment env;
         const QString password = QStringLiteral("пароль");
         {
-            platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
-            key.writeString(QStringLiteral("AdmPass"), platform::fromCp1251(core::ScramblePassword(password)));
+            platform::RegistryKey key(platform::RegistryRoot::LocalMachine,
+                                      platform::programKeyPath());
+            key.writeString(QStringLiteral("AdmPass"),
+                            platform::fromCp1251(core::ScramblePassword(password)));
             key.flush();
         }
         TSecurity loaded;
@@ -121,12 +112,13 @@ private slots:
         loaded.Save();
         platform::RegistryKey key(platform::RegistryRoot::LocalMachine, platform::programKeyPath());
         QVERIFY(!key.holdsBinary(QStringLiteral("AdmPass")));
-        QCOMPARE(key.readString(QStringLiteral("AdmPass")), platform::fromCp1251(core::ScramblePassword(password)));
+        QCOMPARE(key.readString(QStringLiteral("AdmPass")),
+                 platform::fromCp1251(core::ScramblePassword(password)));
     }
 
     void unreadableRootKeepsTheDefault() {
         TestEnvironment env;
-        makeMachineRootUnwritable(env);
+        env.makeMachineRootUnwritable();
         TSecurity security;
         QVERIFY(security.Load());
         QVERIFY(security.CheckPassword(QStringLiteral("kobrid")));
@@ -134,7 +126,7 @@ private slots:
 
     void failedSaveRaisesTheRegistryError() {
         TestEnvironment env;
-        makeMachineRootUnwritable(env);
+        env.makeMachineRootUnwritable();
         TSecurity security;
         security.SetPassword(QStringLiteral("new"));
         QVERIFY_THROWS_EXCEPTION(platform::RegistryError, security.Save());

@@ -36,9 +36,13 @@ private slots:
     void recorderAnswersFromItsQueue() {
         DialogRecorder recorder;
         recorder.queueAnswer(Yes);
-        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question, {Yes, No}, No), int(Yes));
+        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question,
+                            {Yes, No}, No),
+                 int(Yes));
         // With the queue empty the default button answers.
-        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question, {Yes, No}, No), int(No));
+        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question,
+                            {Yes, No}, No),
+                 int(No));
         QCOMPARE(recorder.count(), 2);
         QCOMPARE(recorder.last().defaultButton, int(No));
         QCOMPARE(recorder.last().buttons, (QList<int>{Yes, No}));
@@ -61,8 +65,9 @@ private slots:
             noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
             QTest::keyClick(box, Qt::Key_Escape);
         });
-        result = messageBox(nullptr, "Подтверждение удаления", "Вы действительно хотите удалить группу?",
-                            MsgIcon::Question, {Yes, No}, No);
+        result =
+            messageBox(nullptr, "Подтверждение удаления", "Вы действительно хотите удалить группу?",
+                       MsgIcon::Question, {Yes, No}, No);
         QCOMPARE(result, int(No));
         QVERIFY(noIsDefault);
         buttonTexts.sort();
@@ -83,11 +88,7 @@ private slots:
 
     void refusedRegistryWriteIsAnError() {
         testsupport::TestEnvironment env;
-        // A regular file where the machine-wide root's folder should be.
-        QFile blocker(env.root() + "/blocked");
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        setRegistryRootsForTesting(env.userSettingsDir(), env.root() + "/blocked/hklm");
+        env.makeMachineRootUnwritable();
         RegistryKey key(RegistryRoot::LocalMachine, programKeyPath());
         key.writeBinary("AdmPass", QByteArray("\x00\x01", 2));
         QVERIFY_THROWS_EXCEPTION(RegistryError, key.flush());

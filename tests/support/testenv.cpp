@@ -19,10 +19,18 @@ TestEnvironment::TestEnvironment() {
 
 TestEnvironment::~TestEnvironment() = default;
 
-QString TestEnvironment::programFolder() const { return root() + QStringLiteral("/program"); }
-QString TestEnvironment::commonAppData() const { return root() + QStringLiteral("/common"); }
-QString TestEnvironment::userSettingsDir() const { return root() + QStringLiteral("/hkcu"); }
-QString TestEnvironment::machineSettingsDir() const { return root() + QStringLiteral("/hklm"); }
+QString TestEnvironment::programFolder() const {
+    return root() + QStringLiteral("/program");
+}
+QString TestEnvironment::commonAppData() const {
+    return root() + QStringLiteral("/common");
+}
+QString TestEnvironment::userSettingsDir() const {
+    return root() + QStringLiteral("/hkcu");
+}
+QString TestEnvironment::machineSettingsDir() const {
+    return root() + QStringLiteral("/hklm");
+}
 
 void TestEnvironment::makePortable() const {
     QFile marker(programFolder() + QStringLiteral("/portable"));
@@ -46,7 +54,18 @@ QString TestEnvironment::makePortableDbFolder() const {
     return db;
 }
 
-QString shippedDbFolder() { return qEnvironmentVariable("ZARVELIN_SHIPPED_DB"); }
-QString sourceDir() { return qEnvironmentVariable("ZARVELIN_SOURCE_DIR"); }
+void TestEnvironment::makeMachineRootUnwritable() const {
+    QFile blocker(root() + QStringLiteral("/blocker"));
+    blocker.open(QIODevice::WriteOnly);
+    platform::setRegistryRootsForTesting(userSettingsDir(),
+                                         blocker.fileName() + QStringLiteral("/hklm"));
+}
+
+QString shippedDbFolder() {
+    return qEnvironmentVariable("ZARVELIN_SHIPPED_DB");
+}
+QString sourceDir() {
+    return qEnvironmentVariable("ZARVELIN_SOURCE_DIR");
+}
 
 }  // namespace testsupport

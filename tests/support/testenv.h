@@ -16,8 +16,8 @@ public:
     ~TestEnvironment();
 
     QString root() const { return dir_.path(); }
-    QString programFolder() const;   // no trailing separator
-    QString commonAppData() const;   // what CSIDL 35 answers
+    QString programFolder() const;  // no trailing separator
+    QString commonAppData() const;  // what CSIDL 35 answers
     QString userSettingsDir() const;
     QString machineSettingsDir() const;
 
@@ -27,6 +27,10 @@ public:
     static void copyShippedTables(const QString& folder);
     // The DB folder of portable mode, filled with the shipped tables.
     QString makePortableDbFolder() const;
+    // Points the machine-wide root below a regular file, so no key can be
+    // created or written there, as for an ordinary user on the system scope
+    // (tests run as root, so permissions alone would not stop a write).
+    void makeMachineRootUnwritable() const;
 
 private:
     QTemporaryDir dir_;

@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
 #include "platform/dialogs.h"
+#include "scorefixture.h"
 #include "support/testenv.h"
 #include "testing/calc_unit.h"
 
@@ -28,15 +29,6 @@ QList<int> partOf(const TScores& s, int part) {
     QList<int> out;
     for (int n = 1; n <= 7; ++n) out.append(s.at(n, part));
     return out;
-}
-
-TScores filled(const QList<int>& want, const QList<int>& can) {
-    TScores s;
-    for (int n = 1; n <= 7; ++n) {
-        s.at(n, 1) = want[n - 1];
-        s.at(n, 2) = can[n - 1];
-    }
-    return s;
 }
 
 // The shipped questionnaire: seven statements per part, types 1..7 in turn.
@@ -91,7 +83,7 @@ private slots:
     }
     void wrongCountLeavesScoresAlone() {
         QFETCH(QString, answers);
-        TScores s = filled({1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1});
+        TScores s = filledScores({1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1});
         const TScores before = s;
         QVERIFY(!testing::ScoreAnswers(answers, rowsOf(kShipped), s));
         QVERIFY(s == before);
@@ -118,7 +110,7 @@ private slots:
     void refusedCharacters() {
         QFETCH(QString, answers);
         QFETCH(QString, message);
-        TScores s = filled({1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2});
+        TScores s = filledScores({1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2, 2});
         const TScores before = s;
         try {
             testing::ScoreAnswers(answers, rowsOf(kShipped), s);
@@ -178,8 +170,8 @@ private slots:
         QFETCH(int, maxClass);
         // The other part holds different values, so a summary that mixes the
         // parts shows.
-        const TScores inAbility = filled({0, 0, 0, 0, 0, 0, 0}, scores);
-        const TScores inInterest = filled(scores, {99, 99, 99, 99, 99, 99, 99});
+        const TScores inAbility = filledScores({0, 0, 0, 0, 0, 0, 0}, scores);
+        const TScores inInterest = filledScores(scores, {99, 99, 99, 99, 99, 99, 99});
         for (const auto& [table, part] : {std::pair{inAbility, 2}, std::pair{inInterest, 1}}) {
             QCOMPARE(testing::MaxScore(table, part), max);
             QCOMPARE(testing::MinScore(table, part), min);

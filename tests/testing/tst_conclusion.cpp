@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "scorefixture.h"
 #include "testing/conclusion.h"
 
 using testing::TScores;
@@ -7,15 +8,6 @@ using testing::TScores;
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-
-TScores filled(const QList<int>& want, const QList<int>& can) {
-    TScores s;
-    for (int n = 1; n <= 7; ++n) {
-        s.at(n, 1) = want[n - 1];
-        s.at(n, 2) = can[n - 1];
-    }
-    return s;
-}
 
 const QString kRecommended = QStringLiteral("Познакомьтесь со списком");
 
@@ -82,7 +74,7 @@ private slots:
         QFETCH(QList<int>, can);
         QFETCH(int, number);
         QFETCH(QStringList, lists);
-        const TScores s = filled(want, can);
+        const TScores s = filledScores(want, can);
         QCOMPARE(testing::ChooseConclusion(s), number);
 
         // Rebuild the expected paragraph from the template and the lists.
@@ -98,7 +90,7 @@ private slots:
 
     // A type list and a class list go into the template as "типа A, B C класса".
     void listsInTheirPlaces() {
-        const TScores s = filled({1, 8, 3, 8, 0, 6, 6}, {0, 0, 0, 0, 0, 0, 0});
+        const TScores s = filledScores({1, 8, 3, 8, 0, 6, 6}, {0, 0, 0, 0, 0, 0, 0});
         QVERIFY(testing::ConclusionText(s).startsWith(QStringLiteral(
             "Вашим интересам и склонностям в наибольшей мере соответствуют профессии типа "
             "\"Человек - техника\", \"Человек - художественный образ\" \"Исполнительного\", "
@@ -121,7 +113,7 @@ private slots:
         QFETCH(QList<int>, scores);
         QFETCH(QList<int>, types);
         QFETCH(QList<int>, classes);
-        const TScores s = filled({9, 9, 9, 9, 9, 9, 9}, scores);
+        const TScores s = filledScores({9, 9, 9, 9, 9, 9, 9}, scores);
         QCOMPARE(testing::BestTypes(s, 2), types);
         QCOMPARE(testing::BestClasses(s, 2), classes);
     }
