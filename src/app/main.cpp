@@ -3,15 +3,20 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "core/beginform.h"
-#include "core/entry.h"
+#include "app/wiring.h"
+#include "core/datamodule.h"
+#include "core/ui/beginform.h"
+#include "core/ui/entry.h"
 #include "databases/dbform.h"
 #include "register/kshellform.h"
+#include "ui/icons.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarvelin"));
     QApplication::setOrganizationName(QStringLiteral("Kelmar"));
+    ui::InstallIconTheme();
+    QApplication::setWindowIcon(ui::applicationIcon());
 
     // Standard buttons read "Да", "Нет", "Отмена".
     QTranslator qtTranslator;
@@ -23,7 +28,9 @@ int main(int argc, char* argv[]) {
     stages.showBeginForm = [] { return core::ShowBeginForm(); };
     stages.showDBForm = [](bool isAdmin) { return databases::ShowDBForm(isAdmin); };
     stages.createMainForm = [](bool isAdmin) -> std::unique_ptr<QWidget> {
-        return shell::CreateMainForm(isAdmin);
+        std::unique_ptr<shell::TKShell_Form> form = shell::CreateMainForm(isAdmin);
+        ConnectMainForm(*form, core::ProgramDataModule());
+        return form;
     };
     return core::RunEntrySequence(stages);
 }

@@ -23,14 +23,21 @@ bool TApplicationOptions::Load() {
         const QString text = key.readString(kLastSorting);
         if (!text.isEmpty()) {
             QStringList items;
+            QStringList columns;
             bool refused = false;
             const int count = CountDelimitedWords(text, kComma);
             for (int n = 1; n <= count; ++n) {
                 const QString item = ExtractDelimitedWord(n, text, kComma);
-                if (IsSortItem(item))
-                    items.append(item);
-                else
+                if (!IsSortItem(item)) {
                     refused = true;
+                    continue;
+                }
+                // One item per column of the list: a column sorts once, so a
+                // repeated one only lengthens the clause.
+                const QString column = SortItemColumn(item);
+                if (columns.contains(column, Qt::CaseInsensitive)) continue;
+                columns.append(column);
+                items.append(item);
             }
             // An item that names no column of the subject list would break
             // every opening of the list; a list left with nothing usable
@@ -50,12 +57,17 @@ bool TApplicationOptions::Save() {
     return true;
 }
 
-bool IsSortItem(const QString& item) {
-    static const QStringList fields = {QStringLiteral("FIO"), QStringLiteral("AGE"), QStringLiteral("SEX"),
-                                       QStringLiteral("GROUP"), QStringLiteral("Date_Test")};
+QString SortItemColumn(const QString& item) {
     QString field = item;
     if (field.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) field.chop(5);
-    return fields.contains(field, Qt::CaseInsensitive);
+    return field;
+}
+
+bool IsSortItem(const QString& item) {
+    static const QStringList fields = {QStringLiteral("FIO"), QStringLiteral("AGE"),
+                                       QStringLiteral("SEX"), QStringLiteral("GROUP"),
+                                       QStringLiteral("Date_Test")};
+    return fields.contains(SortItemColumn(item), Qt::CaseInsensitive);
 }
 
 int CountDelimitedWords(const QString& text, const QString& delimiters) {

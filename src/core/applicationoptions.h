@@ -20,6 +20,8 @@ public:
 
 // A sort list item: a column of the subject list, optionally followed by " DESC".
 bool IsSortItem(const QString& item);
+// The column an item sorts by ("AGE DESC" -> "AGE").
+QString SortItemColumn(const QString& item);
 
 // Word functions over texts split by a set of delimiter characters;
 // positions and word numbers count from 1.

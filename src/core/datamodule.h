@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "store/dataset.h"
@@ -11,15 +12,21 @@ namespace core {
 
 class TKelmarApplication;
 
+// How a database became the current one: chosen in the chooser, or saved
+// (created or renamed) in the name dialog. The main window's title tells
+// the two apart.
+enum class CurrentDBSource { Chosen, Saved };
+
 // The one data module: the connection to the table files, a component for
 // every table and query the windows use, the two in-memory tables and the
-// state of the current database and the last search.
+// state of the current database and the last search. It reports failures
+// to its caller and never shows anything itself.
 class TNorvex_DataModule : public QObject {
     Q_OBJECT
 
 public:
     explicit TNorvex_DataModule(QObject* parent = nullptr);
-    // Runs DataModuleDestroy.
+    // Runs DataModuleDestroy when nobody did; what fails then is dropped.
     ~TNorvex_DataModule() override;
 
     // Connects the session to the DB folder and opens DB_Table.
@@ -30,13 +37,19 @@ public:
     // The reopening of the subject list: close, RefreshData, DBuser :=
     // CurrentDBId, open, and move to the remembered subject when given.
     void ReopenSubjectList(std::optional<int> rememberedUserId = std::nullopt);
-    // The ORDER BY clause for a sort list (empty for an empty list).
-    static QString SortClause(const QStringList& sortList);
 
-    // Saves the options, closes the tables and the session.
-    void DataModuleDestroy();
+    // Makes a database the current one: the subject list's DBuser,
+    // CurrentDBId and CurrentDBName; then tells the windows how.
+    void SetCurrentDB(int id, const QString& name, CurrentDBSource source);
+    // The id of the database whose subjects are open (0 before a choice).
+    int OpenDBId() const;
+
+    // Saves the options, closes the tables and the session. Returns the
+    // errors met on the way, for the caller to show; the rest still runs.
+    QStringList DataModuleDestroy();
 
     TKelmarApplication* App = nullptr;
+    QString DBPath;  // the DB folder, with a trailing separator
     int CurrentDBId = 0;
     QString CurrentDBName;
     QString SearchField;
@@ -60,19 +73,31 @@ public:
     store::Query Occupations_Query;
     store::Query ListOccupation_Query;
 
+signals:
+    void currentDatabaseChanged(core::CurrentDBSource source);
+
 private:
     bool destroyed_ = false;
 };
 
-// The program-wide objects of the start-up sequence.
-extern TNorvex_DataModule* Norvex_DataModule;
-extern QString DBPath;  // the DB folder, with a trailing separator
+// The subject list's ORDER BY clause for a sort list: " order by FIO ,
+// AGE DESC NOCASE". A column named twice sorts once, by its first item.
+// With no items the list shows the subjects in the order they were added.
+QString SortClause(const QStringList& sortList);
 
-// Creates the data module, finds the DB folder and opens the store. A
-// missing DB folder is reported and gives false; the data module then
-// exists and the caller destroys it. Engine errors are raised.
-bool OpenDataStore(TKelmarApplication& app);
-// Destroys the data module (which saves the options) if it exists.
-void DestroyDataModule();
+enum class OpenStoreResult { Opened, NoDBFolder };
+
+// Creates the program-wide data module, finds the DB folder and opens the
+// store. A missing DB folder gives NoDBFolder; the data module then exists
+// and the caller destroys it. Engine errors are raised.
+OpenStoreResult OpenDataStore(TKelmarApplication& app);
+// Destroys the program-wide data module, if any; returns what its
+// DataModuleDestroy could not do.
+QStringList DestroyDataModule();
+
+// The program-wide data module while it exists; the runner functions with
+// the specified names hand it to the windows, which take it as a reference.
+TNorvex_DataModule& ProgramDataModule();
+bool HasProgramDataModule();
 
 }  // namespace core

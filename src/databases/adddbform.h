@@ -6,6 +6,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace core {
+class TNorvex_DataModule;
+}
+
 namespace databases {
 
 // The name dialog: creates a database ("Add") or renames the selected one
@@ -14,7 +18,7 @@ class TAddDB_Form : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAddDB_Form(const QString& mode, QWidget* parent = nullptr);
+    TAddDB_Form(core::TNorvex_DataModule& dm, const QString& mode, QWidget* parent = nullptr);
 
     const QString& AddDBMode() const { return mode_; }
 
@@ -22,18 +26,17 @@ private:
     void NameDB_EditChange();
     void OK_ButtonClick();
     void Cancel_ButtonClick();
+    void refuse(const QString& text);
 
+    core::TNorvex_DataModule& dm_;
     QString mode_;
     QLineEdit* NameDB_Edit;
     QPushButton* OK_Button;
     QPushButton* Cancel_Button;
 };
 
-// A database name as stored: without leading and trailing blanks and
-// control characters.
-QString CleanDBName(const QString& typed);
-
 // The database name dialog in mode "Add" or "Edit".
+void ShowAddDBForm(core::TNorvex_DataModule& dm, const QString& mode, QWidget* owner = nullptr);
 void ShowAddDBForm(const QString& mode);
 
 }  // namespace databases

@@ -11,42 +11,34 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule.h"
-#include "core/dbgrid.h"
-#include "core/toolwindow.h"
 #include "databases/adddbform.h"
-#include "databases/currentdb.h"
-#include "platform/dialogs.h"
+#include "databases/dbrules.h"
+#include "ui/dbgrid.h"
+#include "ui/dialogs.h"
+#include "ui/toolwindow.h"
 
 namespace databases {
 
-namespace {
-
-store::Table& dbTable() {
-    return core::Norvex_DataModule->DB_Table;
-}
-
-}  // namespace
-
-TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
+TDB_Form::TDB_Form(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* parent)
     : QDialog(parent),
-      DB_Grid(new core::DBGrid(this)),
+      dm_(dm),
+      DB_Grid(new ui::DBGrid(this)),
       DBWork_Button(new QToolButton(this)),
       DB_PopupMenu(new QMenu(this)),
       OK_Button(new QPushButton(QStringLiteral("&OK"), this)),
       Cancel_Button(new QPushButton(QStringLiteral("&Отмена"), this)) {
     setObjectName(QStringLiteral("DB_Form"));
     setWindowTitle(QStringLiteral("Выбор базы данных"));
-    core::SetupToolWindow(*this, QSize(400, 254));
+    ui::SetupToolWindow(*this, QSize(400, 254));
 
     DB_PopupMenu->setObjectName(QStringLiteral("DB_PopupMenu"));
     AddDB = DB_PopupMenu->addAction(QStringLiteral("&Создать..."), this,
-                                    [this] { platform::guarded(this, [this] { AddDBClick(); }); });
-    EditDB = DB_PopupMenu->addAction(QStringLiteral("Изменить данные..."), this, [this] {
-        platform::guarded(this, [this] { EditDBClick(); });
-    });
+                                    [this] { ui::guarded(this, [this] { AddDBClick(); }); });
+    EditDB = DB_PopupMenu->addAction(QStringLiteral("Изменить данные..."), this,
+                                     [this] { ui::guarded(this, [this] { EditDBClick(); }); });
     DB_PopupMenu->addSeparator();
     DelDB = DB_PopupMenu->addAction(QStringLiteral("Удалить..."), this,
-                                    [this] { platform::guarded(this, [this] { DelDBClick(); }); });
+                                    [this] { ui::guarded(this, [this] { DelDBClick(); }); });
     AddDB->setObjectName(QStringLiteral("AddDB"));
     EditDB->setObjectName(QStringLiteral("EditDB"));
     DelDB->setObjectName(QStringLiteral("DelDB"));
@@ -60,8 +52,12 @@ TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
     DBWork_Button->setMenu(DB_PopupMenu);
     DBWork_Button->setVisible(isAdmin);
 
-    store::Table& table = dbTable();
-    if (!table.active()) table.open();
+    // Another program may have changed the list since it was last read.
+    store::Table& table = dm_.DB_Table;
+    if (table.active())
+        table.refresh();
+    else
+        table.open();
     DB_Grid->setObjectName(QStringLiteral("DB_Grid"));
     DB_Grid->bind(table, {{QStringLiteral("NAME"), QString()}});
     DB_Grid->horizontalHeader()->hide();
@@ -78,7 +74,7 @@ TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
         DB_Grid->setContextMenuPolicy(Qt::NoContextMenu);
     }
     connect(DB_Grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (OK_Button->isEnabled()) platform::guarded(this, [this] { OK_ButtonClick(); });
+        if (OK_Button->isEnabled()) ui::guarded(this, [this] { OK_ButtonClick(); });
     });
 
     auto* group = new QGroupBox(QStringLiteral("Базы данных"), this);
@@ -90,14 +86,14 @@ TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
     groupLayout->addLayout(top);
     groupLayout->addWidget(DB_Grid, 1);
 
-    core::MakeBold(*OK_Button);
-    core::MakeBold(*Cancel_Button);
+    ui::MakeBold(*OK_Button);
+    ui::MakeBold(*Cancel_Button);
     OK_Button->setObjectName(QStringLiteral("OK_Button"));
     Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-    core::LayOutDialog(*this, {group}, *OK_Button, *Cancel_Button);
+    ui::LayOutDialog(*this, {group}, *OK_Button, *Cancel_Button);
 
     connect(OK_Button, &QPushButton::clicked, this,
-            [this] { platform::guarded(this, [this] { OK_ButtonClick(); }); });
+            [this] { ui::guarded(this, [this] { OK_ButtonClick(); }); });
     connect(Cancel_Button, &QPushButton::clicked, this, &TDB_Form::Cancel_ButtonClick);
     store::DatasetModel* model = DB_Grid->datasetModel();
     connect(model, &QAbstractItemModel::modelReset, this, &TDB_Form::DB_GridDrawColumnCell);
@@ -108,18 +104,18 @@ TDB_Form::TDB_Form(bool isAdmin, QWidget* parent)
 }
 
 void TDB_Form::DB_GridDrawColumnCell() {
-    const bool hasRows = dbTable().recordCount() > 0;
+    const bool hasRows = dm_.DB_Table.recordCount() > 0;
     EditDB->setEnabled(hasRows);
     DelDB->setEnabled(hasRows);
     OK_Button->setEnabled(hasRows);
 }
 
 void TDB_Form::OK_ButtonClick() {
-    store::Table& table = dbTable();
+    store::Table& table = dm_.DB_Table;
     if (table.recNo() < 0) return;
-    SetCurrentDB(table.asInteger(QStringLiteral("ID_DB")), table.asString(QStringLiteral("NAME")),
-                 kChosenCaptionPrefix);
-    core::Norvex_DataModule->ReopenSubjectList();
+    dm_.SetCurrentDB(table.asInteger(QStringLiteral("ID_DB")),
+                     table.asString(QStringLiteral("NAME")), core::CurrentDBSource::Chosen);
+    dm_.ReopenSubjectList();
     done(1);
 }
 
@@ -132,33 +128,34 @@ void TDB_Form::reject() {
 }
 
 void TDB_Form::AddDBClick() {
-    ShowAddDBForm(QStringLiteral("Add"));
+    ShowAddDBForm(dm_, QStringLiteral("Add"), this);
 }
 
 void TDB_Form::EditDBClick() {
-    ShowAddDBForm(QStringLiteral("Edit"));
+    ShowAddDBForm(dm_, QStringLiteral("Edit"), this);
 }
 
 void TDB_Form::DelDBClick() {
-    store::Table& table = dbTable();
+    store::Table& table = dm_.DB_Table;
     if (table.recNo() < 0) return;
-    const int openDB = core::Norvex_DataModule->User_Query.param(QStringLiteral("DBuser")).toInt();
-    if (table.asInteger(QStringLiteral("ID_DB")) == openDB) {
-        platform::messageBox(this, QStringLiteral("Ошибка"),
-                             QStringLiteral("Не могу удалить открытую базу данных!"),
-                             platform::MsgIcon::Error, {platform::Ok});
+    if (const auto problem =
+            CheckDBDeletion(table.asInteger(QStringLiteral("ID_DB")), dm_.OpenDBId())) {
+        ui::messageBox(this, QStringLiteral("Ошибка"), *problem, ui::MsgIcon::Error, {ui::Ok});
         return;
     }
-    if (platform::messageBox(this, QStringLiteral("Подтверждение удаления"),
-                             QStringLiteral("Вы действительно хотите удалить базу данных?"),
-                             platform::MsgIcon::Question, {platform::Yes, platform::No},
-                             platform::No) == platform::Yes)
+    if (ui::messageBox(this, QStringLiteral("Подтверждение удаления"),
+                       QStringLiteral("Вы действительно хотите удалить базу данных?"),
+                       ui::MsgIcon::Question, {ui::Yes, ui::No}, ui::No) == ui::Yes)
         table.remove();
 }
 
-int ShowDBForm(bool isAdmin) {
-    TDB_Form form(isAdmin);
+int ShowDBForm(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* owner) {
+    TDB_Form form(dm, isAdmin, owner);
     return form.exec();
+}
+
+int ShowDBForm(bool isAdmin) {
+    return ShowDBForm(core::ProgramDataModule(), isAdmin);
 }
 
 }  // namespace databases

@@ -8,6 +8,10 @@ class QPushButton;
 class QToolButton;
 
 namespace core {
+class TNorvex_DataModule;
+}
+
+namespace ui {
 class DBGrid;
 }
 
@@ -19,7 +23,7 @@ class TDB_Form : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TDB_Form(bool isAdmin, QWidget* parent = nullptr);
+    TDB_Form(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* parent = nullptr);
 
     // Close box and Esc cancel like the button.
     void reject() override;
@@ -33,7 +37,8 @@ private:
     void EditDBClick();
     void DelDBClick();
 
-    core::DBGrid* DB_Grid;
+    core::TNorvex_DataModule& dm_;
+    ui::DBGrid* DB_Grid;
     QToolButton* DBWork_Button;
     QMenu* DB_PopupMenu;
     QAction* AddDB;
@@ -44,6 +49,7 @@ private:
 };
 
 // The database chooser; 1 when a database was chosen, 2 when cancelled.
+int ShowDBForm(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* owner = nullptr);
 int ShowDBForm(bool isAdmin);
 
 }  // namespace databases

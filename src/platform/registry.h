@@ -26,6 +26,13 @@ public:
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
 
+    // Where the key lives, as a user would look for it: the settings file
+    // here, the registry key on Windows.
+    QString location() const;
+    // A store that exists but cannot be read or parsed: its values cannot
+    // be trusted, and a missing value does not mean "never set".
+    bool damaged() const;
+
     bool valueExists(const QString& name) const;
     // Reading a value of another kind than expected raises RegistryError.
     int readInteger(const QString& name) const;
@@ -43,6 +50,9 @@ public:
 
     // Writes pending changes; raises RegistryError when they cannot be stored.
     void flush();
+
+    // "файле /etc/xdg/..." or "разделе реестра HKEY_...", for messages.
+    QString locationPhrase() const;
 
 private:
     RegistryRoot root_;

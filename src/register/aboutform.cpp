@@ -1,26 +1,25 @@
 #include "register/aboutform.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/datamodule.h"
 #include "register/productinfo.h"
+#include "ui/icons.h"
+#include "ui/toolwindow.h"
 
 namespace shell {
 
-TAbout_Form::TAbout_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+TAbout_Form::TAbout_Form(const QString& dbPath, QWidget* parent)
+    : QDialog(parent, ui::kToolWindowFlags) {
     setObjectName(QStringLiteral("About_Form"));
     setWindowTitle(QStringLiteral("О программе"));
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture_Image"));
-    picture->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    picture->setPixmap(ui::applicationIcon().pixmap(QSize(64, 64), devicePixelRatioF()));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     ProductName_Label = new QLabel(kProductName, this);
@@ -34,7 +33,7 @@ TAbout_Form::TAbout_Form(QWidget* parent)
     Version_Label->setObjectName(QStringLiteral("Version_Label"));
 
     auto* dbCaption = new QLabel(QStringLiteral("База данных:"), this);
-    DBPath_Label = new QLabel(core::DBPath, this);
+    DBPath_Label = new QLabel(QDir::toNativeSeparators(dbPath), this);
     DBPath_Label->setObjectName(QStringLiteral("DBPath_Label"));
     DBPath_Label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     DBPath_Label->setWordWrap(true);
@@ -70,8 +69,8 @@ TAbout_Form::TAbout_Form(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void ShowAboutForm(QWidget* owner) {
-    TAbout_Form form(owner);
+void ShowAboutForm(const QString& dbPath, QWidget* owner) {
+    TAbout_Form form(dbPath, owner);
     form.exec();
 }
 

@@ -12,7 +12,7 @@ class TAbout_Form : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAbout_Form(QWidget* parent = nullptr);
+    explicit TAbout_Form(const QString& dbPath, QWidget* parent = nullptr);
 
     QLabel* ProductName_Label;
     QLabel* Version_Label;
@@ -20,6 +20,6 @@ public:
     QPushButton* Close_Button;
 };
 
-void ShowAboutForm(QWidget* owner = nullptr);
+void ShowAboutForm(const QString& dbPath, QWidget* owner = nullptr);
 
 }  // namespace shell

@@ -7,17 +7,14 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule.h"
-#include "core/dbgrid.h"
-#include "core/toolwindow.h"
-#include "platform/dialogs.h"
+#include "platform/text.h"
+#include "ui/dbgrid.h"
+#include "ui/dialogs.h"
+#include "ui/toolwindow.h"
 
 namespace shell {
 
 namespace {
-
-store::Table& groupTable() {
-    return core::Norvex_DataModule->Group_Table;
-}
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -27,18 +24,22 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TGroup_Form::TGroup_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+TGroup_Form::TGroup_Form(core::TNorvex_DataModule& dm, QWidget* parent)
+    : QDialog(parent, ui::kToolWindowFlags), dm_(dm) {
     setObjectName(QStringLiteral("Group_Form"));
     setWindowTitle(QStringLiteral("Группы тестируемых"));
 
-    groupTable().open();
+    // Read afresh: another program may have changed the groups meanwhile.
+    store::Table& groups = dm_.Group_Table;
+    if (groups.active())
+        groups.refresh();
+    else
+        groups.open();
 
     auto* label = new QLabel(QStringLiteral("Группы"), this);
-    Group_DBGrid = new core::DBGrid(this);
+    Group_DBGrid = new ui::DBGrid(this);
     Group_DBGrid->setObjectName(QStringLiteral("Group_DBGrid"));
-    Group_DBGrid->bind(groupTable(), {{QStringLiteral("NAME"), QString()}});
+    Group_DBGrid->bind(groups, {{QStringLiteral("NAME"), QString()}});
     Group_DBGrid->horizontalHeader()->hide();
     Group_DBGrid->horizontalHeader()->setStretchLastSection(true);
     Group_DBGrid->setShowGrid(false);
@@ -74,8 +75,7 @@ TGroup_Form::TGroup_Form(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto guardedSlot = [this](void (TGroup_Form::*handler)()) {
-        return
-            [this, handler] { platform::guarded(this, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] { ui::guarded(this, [this, handler] { (this->*handler)(); }); };
     };
     connect(Add_But, &QPushButton::clicked, this, guardedSlot(&TGroup_Form::Add_ButClick));
     connect(Edit_But, &QPushButton::clicked, this, guardedSlot(&TGroup_Form::Edit_ButClick));
@@ -90,55 +90,73 @@ TGroup_Form::~TGroup_Form() {
 }
 
 void TGroup_Form::FormDestroy() {
-    groupTable().close();
+    dm_.Group_Table.close();
 }
 
 void TGroup_Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    core::CentreOnScreen(*this);
+    ui::CentreOnScreen(*this);
     Ok_But->setFocus();
 }
 
+std::optional<QString> TGroup_Form::askName(const QString& title, const QString& initial) {
+    QString answer = ui::inputBox(this, title, QStringLiteral("Группа"), initial);
+    for (;;) {
+        const auto problem =
+            platform::CheckFieldText(QStringLiteral("Группа"), answer, platform::TextKind::OneLine);
+        if (!problem) return platform::leftCharacters(answer, kGroupNameLength);
+        ui::messageBox(this, QStringLiteral("Предупреждение"), *problem, ui::MsgIcon::Warning,
+                       {ui::Ok});
+        // Asked again with the text as typed; a cancelled box hands it back
+        // unchanged, which ends the attempt.
+        const QString again = ui::inputBox(this, title, QStringLiteral("Группа"), answer);
+        if (again == answer) return std::nullopt;
+        answer = again;
+    }
+}
+
 void TGroup_Form::Add_ButClick() {
-    const QString answer =
-        platform::inputBox(this, QStringLiteral("Добавить группу"), QStringLiteral("Группа"));
-    if (answer.isEmpty()) return;
-    store::Table& groups = groupTable();
+    const std::optional<QString> answer = askName(QStringLiteral("Добавить группу"), QString());
+    if (!answer || answer->isEmpty()) return;
+    store::Table& groups = dm_.Group_Table;
     groups.append();
-    groups.setValue(QStringLiteral("NAME"), answer.left(kGroupNameLength));
+    groups.setValue(QStringLiteral("NAME"), *answer);
     groups.postOrCancel();
 }
 
 void TGroup_Form::Edit_ButClick() {
-    store::Table& groups = groupTable();
-    if (groups.isEmpty()) return;
+    store::Table& groups = dm_.Group_Table;
+    if (groups.isEmpty() || groups.recNo() < 0) return;
     const QString current = groups.asString(QStringLiteral("NAME"));
-    const QString answer = platform::inputBox(this, QStringLiteral("Изменить название группы"),
-                                              QStringLiteral("Группа"), current);
+    const std::optional<QString> answer =
+        askName(QStringLiteral("Изменить название группы"), current);
     // Letter case counts: "группа а" may become "Группа А".
-    if (answer == current) return;
+    if (!answer || *answer == current) return;
     groups.edit();
-    groups.setValue(QStringLiteral("NAME"), answer.left(kGroupNameLength));
+    groups.setValue(QStringLiteral("NAME"), *answer);
     groups.postOrCancel();
 }
 
 void TGroup_Form::Del_ButClick() {
-    const int answer = platform::messageBox(
-        this, QStringLiteral("Подтверждение удаления"),
-        QStringLiteral("Вы действительно хотите удалить группу?"), platform::MsgIcon::Question,
-        {platform::Yes, platform::No}, platform::No);
-    if (answer != platform::Yes) return;
+    const int answer = ui::messageBox(this, QStringLiteral("Подтверждение удаления"),
+                                      QStringLiteral("Вы действительно хотите удалить группу?"),
+                                      ui::MsgIcon::Question, {ui::Yes, ui::No}, ui::No);
+    if (answer != ui::Yes) return;
     // The subjects keep the name as their group.
-    groupTable().remove();
+    dm_.Group_Table.remove();
 }
 
 void TGroup_Form::Ok_ButClick() {
     accept();
 }
 
-void ShowGroupForm(QWidget* owner) {
-    TGroup_Form form(owner);
+void ShowGroupForm(core::TNorvex_DataModule& dm, QWidget* owner) {
+    TGroup_Form form(dm, owner);
     form.exec();
+}
+
+void ShowGroupForm() {
+    ShowGroupForm(core::ProgramDataModule());
 }
 
 }  // namespace shell

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QPushButton;
 
 namespace core {
+class TNorvex_DataModule;
+}
+
+namespace ui {
 class DBGrid;
 }
 
@@ -16,10 +21,10 @@ class TGroup_Form : public QDialog {
 
 public:
     // Opens the groups table for the dialog's lifetime.
-    explicit TGroup_Form(QWidget* parent = nullptr);
+    explicit TGroup_Form(core::TNorvex_DataModule& dm, QWidget* parent = nullptr);
     ~TGroup_Form() override;
 
-    core::DBGrid* Group_DBGrid;
+    ui::DBGrid* Group_DBGrid;
     QPushButton* Add_But;
     QPushButton* Edit_But;
     QPushButton* Del_But;
@@ -33,11 +38,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Asks for a name until the answer can be stored; nothing when the box
+    // was cancelled after a refusal.
+    std::optional<QString> askName(const QString& title, const QString& initial);
+
+    core::TNorvex_DataModule& dm_;
 };
 
 // The longest group name the groups table keeps.
 inline constexpr int kGroupNameLength = 150;
 
-void ShowGroupForm(QWidget* owner = nullptr);
+void ShowGroupForm(core::TNorvex_DataModule& dm, QWidget* owner = nullptr);
+void ShowGroupForm();
 
 }  // namespace shell

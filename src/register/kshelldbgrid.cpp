@@ -6,7 +6,7 @@
 namespace shell {
 
 KShell_DBGrid::KShell_DBGrid(QWidget* parent)
-    : core::DBGrid(parent), header_(new SortHeader(this)) {
+    : ui::DBGrid(parent), header_(new ui::SortHeader(this)) {
     setHorizontalHeader(header_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -22,7 +22,7 @@ KShell_DBGrid::KShell_DBGrid(QWidget* parent)
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     setPalette(pal);
 
-    connect(header_, &SortHeader::titleClicked, this, &KShell_DBGrid::titleClick);
+    connect(header_, &ui::SortHeader::titleClicked, this, &KShell_DBGrid::titleClick);
     connect(header_, &QHeaderView::sectionResized, this, &KShell_DBGrid::sectionResizedByUser);
 }
 
@@ -51,7 +51,7 @@ void KShell_DBGrid::sectionResizedByUser(int logicalIndex, int, int newSize) {
 }
 
 bool KShell_DBGrid::viewportEvent(QEvent* event) {
-    const bool result = core::DBGrid::viewportEvent(event);
+    const bool result = ui::DBGrid::viewportEvent(event);
     if (event->type() == QEvent::Resize && bestFit_) fitColumns();
     return result;
 }

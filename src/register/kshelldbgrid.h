@@ -2,23 +2,23 @@
 
 #include <QList>
 
-#include "core/dbgrid.h"
-#include "register/sortheader.h"
+#include "ui/dbgrid.h"
+#include "ui/sortheader.h"
 
 namespace shell {
 
 // The subject list: whole rows, several at once with Ctrl and Shift, the
 // current row highlighted also without the focus, sort markers on the
 // titles, and optional fitting of the columns to the width of the list.
-class KShell_DBGrid : public core::DBGrid {
+class KShell_DBGrid : public ui::DBGrid {
     Q_OBJECT
 
 public:
     explicit KShell_DBGrid(QWidget* parent = nullptr);
 
-    SortHeader* sortHeader() const { return header_; }
-    const SortMarkers& sortMarkers() const { return header_->markers(); }
-    void setSortMarkers(const SortMarkers& markers) { header_->setMarkers(markers); }
+    ui::SortHeader* sortHeader() const { return header_; }
+    const ui::SortMarkers& sortMarkers() const { return header_->markers(); }
+    void setSortMarkers(const ui::SortMarkers& markers) { header_->setMarkers(markers); }
 
     // The widths the columns have when the list is not fitted.
     void setDesignWidths(const QList<int>& widths);
@@ -37,7 +37,7 @@ private:
     void fitColumns();
     void sectionResizedByUser(int logicalIndex, int oldSize, int newSize);
 
-    SortHeader* header_;
+    ui::SortHeader* header_;
     QList<int> baseWidths_;
     bool bestFit_ = false;
     bool fitting_ = false;

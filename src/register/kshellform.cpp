@@ -8,33 +8,24 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "core/changepasswordform.h"
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
-#include "core/mainwindowref.h"
+#include "core/ui/changepasswordform.h"
 #include "databases/adddbform.h"
 #include "databases/dbform.h"
-#include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "register/aboutform.h"
+#include "register/actionicons.h"
 #include "register/groupform.h"
-#include "register/icons.h"
 #include "register/kshelldbgrid.h"
 #include "register/placement.h"
 #include "register/userform.h"
+#include "ui/dialogs.h"
+#include "ui/icons.h"
 
 namespace shell {
 
 namespace {
-
-core::TNorvex_DataModule& dataModule() {
-    return *core::Norvex_DataModule;
-}
-
-QList<MainFormExtension>& extensions() {
-    static QList<MainFormExtension> list;
-    return list;
-}
 
 // "fio" and "FIO", "AGE DESC" and "age  desc" sort alike.
 bool sameSortOrder(const QStringList& a, const QStringList& b) {
@@ -53,9 +44,19 @@ const QStringList& SubjectListFields() {
     return fields;
 }
 
-TKShell_Form::TKShell_Form(bool isAdmin, QWidget* parent) : QMainWindow(parent), isAdmin_(isAdmin) {
+QString MainFormTitle(core::CurrentDBSource source, const QString& dbName) {
+    return (source == core::CurrentDBSource::Chosen ? QStringLiteral("Зарвелин - ")
+                                                    : QStringLiteral("Kelmar Shell - ")) +
+           dbName;
+}
+
+TKShell_Form::TKShell_Form(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), isAdmin_(isAdmin) {
     setObjectName(QStringLiteral("KShell_Form"));
     setWindowTitle(QStringLiteral("Профлайн"));
+    setWindowIcon(ui::applicationIcon());
+    connect(&dm_, &core::TNorvex_DataModule::currentDatabaseChanged, this,
+            &TKShell_Form::currentDatabaseChanged);
     createActions();
     createGrid();
     createMenus();
@@ -140,7 +141,7 @@ void TKShell_Form::createActions() {
         check->setCheckable(true);
         check->setIconVisibleInMenu(false);
     }
-    const core::TApplicationOptions& options = dataModule().App->Options;
+    const core::TApplicationOptions& options = dm_.App->Options;
     BestFit->setChecked(options.BestFit);
     IsRequestPassword_Action->setChecked(options.IsReqPass);
 
@@ -229,10 +230,10 @@ void TKShell_Form::createGrid() {
     grid_->setObjectName(QStringLiteral("KShell_DBGrid"));
     setCentralWidget(grid_);
 
-    core::TNorvex_DataModule& dm = dataModule();
+    core::TNorvex_DataModule& dm = dm_;
     // The chooser opens the list; without one (or after a failure) the
     // window still shows its columns.
-    if (!dm.User_Query.active()) platform::guarded(this, [&dm] { dm.ReopenSubjectList(); });
+    if (!dm.User_Query.active()) ui::guarded(this, [&dm] { dm.ReopenSubjectList(); });
 
     const QStringList& fields = SubjectListFields();
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -245,18 +246,18 @@ void TKShell_Form::createGrid() {
     // The age column is the grid's default width, widened so its title keeps
     // room for a sort marker with its position.
     grid_->setDesignWidths({188, 90, 46, 161, 146});
-    grid_->setSortMarkers(SortMarkers::fromSortList(dm.App->Options.SortList, fields));
+    grid_->setSortMarkers(ui::SortMarkers::fromSortList(dm.App->Options.SortList, fields));
     // A stored order the markers cannot show (a field the list lacks) gives
     // way to the order they do show.
     if (!sameSortOrder(grid_->sortMarkers().sortList(fields), dm.App->Options.SortList))
-        platform::guarded(this, [this] { SortField(); });
+        ui::guarded(this, [this] { SortField(); });
     grid_->setBestFit(dm.App->Options.BestFit);
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popup_->popup(grid_->viewport()->mapToGlobal(pos)); });
     connect(grid_, &QAbstractItemView::doubleClicked, this,
-            [this] { platform::guarded(this, [this] { EditTestExecute(); }); });
+            [this] { ui::guarded(this, [this] { EditTestExecute(); }); });
     connect(grid_, &KShell_DBGrid::titleClick, this, &TKShell_Form::titleClick);
 }
 
@@ -270,7 +271,7 @@ void TKShell_Form::setActionEnabled(QAction* action, bool enabled) {
 }
 
 bool TKShell_Form::listIsEmpty() const {
-    const store::Dataset& list = dataModule().User_Query;
+    const store::Dataset& list = dm_.User_Query;
     return !list.active() || list.isEmpty();
 }
 
@@ -280,49 +281,43 @@ void TKShell_Form::runAction(QAction* action) {
     const auto it = handlers_.constFind(action);
     if (it == handlers_.constEnd() || !*it) return;
     const std::function<void()> handler = *it;
-    platform::guarded(this, handler);
+    ui::guarded(this, handler);
 }
 
 void TKShell_Form::titleClick(int column, bool ctrl) {
-    SortMarkers markers = grid_->sortMarkers();
+    ui::SortMarkers markers = grid_->sortMarkers();
     markers.click(column, ctrl);
     grid_->setSortMarkers(markers);
-    platform::guarded(this, [this] { SortField(); });
+    ui::guarded(this, [this] { SortField(); });
 }
 
 void TKShell_Form::SortField() {
-    core::TNorvex_DataModule& dm = dataModule();
-    const QStringList items = grid_->sortMarkers().sortList(SubjectListFields());
-    dm.App->Options.SortList = items;
-    const QString clause = SortFieldClause(items);
-
-    store::Query& list = dm.User_Query;
+    store::Query& list = dm_.User_Query;
     const int current =
         list.active() && list.recNo() >= 0 ? list.asInteger(QStringLiteral("ID_USER")) : 0;
-    list.close();
-    QStringList lines = list.baseSql();
-    if (!clause.isEmpty()) lines.append(clause);
-    list.setSql(lines);
-    list.setParam(QStringLiteral("DBuser"), dm.CurrentDBId);
-    list.open();
-    list.locate(QStringLiteral("ID_USER"), current);
+    dm_.App->Options.SortList = grid_->sortMarkers().sortList(SubjectListFields());
+    dm_.ReopenSubjectList(current);
+}
+
+void TKShell_Form::currentDatabaseChanged(core::CurrentDBSource source) {
+    setWindowTitle(MainFormTitle(source, dm_.CurrentDBName));
 }
 
 void TKShell_Form::NewDBExecute() {
-    databases::ShowAddDBForm(QStringLiteral("Add"));
-    dataModule().ReopenSubjectList();
+    databases::ShowAddDBForm(dm_, QStringLiteral("Add"), this);
+    dm_.ReopenSubjectList();
 }
 
 void TKShell_Form::OpenDBExecute() {
-    databases::ShowDBForm(true);
-    dataModule().ReopenSubjectList();
+    databases::ShowDBForm(dm_, true, this);
+    dm_.ReopenSubjectList();
 }
 
 void TKShell_Form::EditTestExecute() {
     if (!isAdmin_ || listIsEmpty()) return;
-    const UserFormResult result = ShowUserForm(QStringLiteral("Edit"), this);
-    if (result.modalResult != platform::Ok) return;
-    dataModule().ReopenSubjectList(result.subjectId);
+    const UserFormResult result = ShowUserForm(dm_, QStringLiteral("Edit"), this);
+    if (result.modalResult != ui::Ok) return;
+    dm_.ReopenSubjectList(result.subjectId);
 }
 
 void TKShell_Form::Exit_ActionExecute() {
@@ -333,11 +328,11 @@ void TKShell_Form::BestFitExecute() {
     // The action's check mark has already flipped.
     const bool on = BestFit->isChecked();
     grid_->setBestFit(on);
-    dataModule().App->Options.BestFit = on;
+    dm_.App->Options.BestFit = on;
 }
 
 void TKShell_Form::IsRequestPassword_ActionExecute() {
-    dataModule().App->Options.IsReqPass = IsRequestPassword_Action->isChecked();
+    dm_.App->Options.IsReqPass = IsRequestPassword_Action->isChecked();
 }
 
 void TKShell_Form::HelpExecute() {
@@ -349,34 +344,32 @@ void TKShell_Form::InternetHelpExecute() {
 }
 
 void TKShell_Form::AboutExecute() {
-    ShowAboutForm(this);
+    ShowAboutForm(dm_.DBPath, this);
 }
 
 void TKShell_Form::GroupExecute() {
-    ShowGroupForm(this);
+    ShowGroupForm(dm_, this);
 }
 
 void TKShell_Form::Password_ActionExecute() {
-    core::ShowChangePasswordForm();
+    core::ShowChangePasswordForm(dm_.App->Security, this);
 }
 
 void TKShell_Form::closeEvent(QCloseEvent* event) {
-    platform::guarded(this, [this] { SaveFormPlacement(*this, kMainFormPlacementPath); });
+    ui::guarded(this, [this] { SaveFormPlacement(*this, kMainFormPlacementPath); });
     QMainWindow::closeEvent(event);
 }
 
-void AddMainFormExtension(MainFormExtension extension) {
-    extensions().append(std::move(extension));
-}
-
-std::unique_ptr<TKShell_Form> CreateMainForm(bool isAdmin) {
-    auto form = std::make_unique<TKShell_Form>(isAdmin);
+std::unique_ptr<TKShell_Form> CreateMainForm(core::TNorvex_DataModule& dm, bool isAdmin) {
+    auto form = std::make_unique<TKShell_Form>(dm, isAdmin);
     form->setAttribute(Qt::WA_QuitOnClose);
     if (!RestoreFormPlacement(*form, kMainFormPlacementPath))
         CentreOnScreen(*form, QSize(798, 536));
-    core::KShell_Form = form.get();
-    for (const MainFormExtension& extension : extensions()) extension(*form);
     return form;
+}
+
+std::unique_ptr<TKShell_Form> CreateMainForm(bool isAdmin) {
+    return CreateMainForm(core::ProgramDataModule(), isAdmin);
 }
 
 }  // namespace shell

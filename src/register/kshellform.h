@@ -11,6 +11,11 @@ class QAction;
 class QMenu;
 class QToolBar;
 
+namespace core {
+class TNorvex_DataModule;
+enum class CurrentDBSource;
+}  // namespace core
+
 namespace shell {
 
 class KShell_DBGrid;
@@ -22,7 +27,7 @@ class TKShell_Form : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TKShell_Form(bool isAdmin, QWidget* parent = nullptr);
+    TKShell_Form(core::TNorvex_DataModule& dm, bool isAdmin, QWidget* parent = nullptr);
     ~TKShell_Form() override;
 
     // The actions, in the order the window declares them.
@@ -55,11 +60,13 @@ public:
     QToolBar* KShell_ToolBar() const { return toolBar_; }
 
     bool isAdmin() const { return isAdmin_; }
+    core::TNorvex_DataModule& dataModule() const { return dm_; }
     // Set once subjects have been copied or cut; "Вставить" follows it.
     bool CanPaste = false;
 
-    // The work behind an action. Later parts of the program attach theirs
-    // here; an error it raises is shown and the window stays open.
+    // The work behind an action. The program's wiring attaches the work of
+    // the other subsystems here; an error it raises is shown and the
+    // window stays open.
     void setHandler(QAction* action, std::function<void()> handler);
     // Enables an action, unless the operator is not allowed to use it.
     void setActionEnabled(QAction* action, bool enabled);
@@ -91,7 +98,9 @@ private:
     void runAction(QAction* action);
     void titleClick(int column, bool ctrl);
     bool listIsEmpty() const;
+    void currentDatabaseChanged(core::CurrentDBSource source);
 
+    core::TNorvex_DataModule& dm_;
     bool isAdmin_;
     QList<QAction*> actions_;
     QSet<QAction*> lockedForUser_;
@@ -105,13 +114,12 @@ private:
 // The field names of the list's columns, in column order.
 const QStringList& SubjectListFields();
 
-// A later part of the program that attaches work to the main window's
-// actions registers here; CreateMainForm runs every one on the new window.
-using MainFormExtension = std::function<void(TKShell_Form&)>;
-void AddMainFormExtension(MainFormExtension extension);
+// The main window's title after a database was chosen or saved.
+QString MainFormTitle(core::CurrentDBSource source, const QString& dbName);
 
 // Creates the main window for the run, with the administrator's or the
 // user's actions, placed as it was last closed.
+std::unique_ptr<TKShell_Form> CreateMainForm(core::TNorvex_DataModule& dm, bool isAdmin);
 std::unique_ptr<TKShell_Form> CreateMainForm(bool isAdmin);
 
 // The maker's web site.

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/registry.h"
 
@@ -42,27 +43,53 @@ void SaveFormPlacement(const QWidget& window, const QString& path) {
     key.flush();
 }
 
+std::optional<QRect> FitPlacement(qint64 left, qint64 top, qint64 right, qint64 bottom,
+                                  const QList<QRect>& screens) {
+    // Screen coordinates stay far inside int; anything beyond is damage.
+    constexpr qint64 kLimit = 1 << 20;
+    for (const qint64 v : {left, top, right, bottom})
+        if (v < -kLimit || v > kLimit) return std::nullopt;
+    if (right <= left || bottom <= top) return std::nullopt;
+    const QRect stored(QPoint(int(left), int(top)), QSize(int(right - left), int(bottom - top)));
+    // The screen it lies on most; a rectangle on a screen that is gone
+    // would open the window out of reach.
+    QRect screen;
+    qint64 bestArea = 0;
+    for (const QRect& candidate : screens) {
+        const QRect common = candidate.intersected(stored);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > bestArea) {
+            bestArea = area;
+            screen = candidate;
+        }
+    }
+    if (screen.isEmpty()) return std::nullopt;
+    const QRect room = screen.adjusted(0, kTitleBarAllowance, 0, 0);
+    QRect fitted(stored.topLeft(), stored.size().boundedTo(room.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
 bool RestoreFormPlacement(QWidget& window, const QString& path) {
     const platform::RegistryKey key(platform::RegistryRoot::CurrentUser, kPlacementKey);
     const QString normPos = path + QStringLiteral("NormPos");
     if (!key.valueExists(normPos)) return false;
     const QStringList parts = key.readString(normPos).split(QLatin1Char(','));
     if (parts.size() != 4) return false;
-    int v[4];
+    qint64 v[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
-        v[i] = parts[i].trimmed().toInt(&ok);
+        v[i] = parts[i].trimmed().toLongLong(&ok);
         if (!ok) return false;
     }
-    const QRect rect(QPoint(v[0], v[1]), QSize(v[2] - v[0], v[3] - v[1]));
-    if (rect.width() <= 0 || rect.height() <= 0) return false;
-    // A rectangle left on a screen that is gone would open the window out of reach.
-    bool onScreen = false;
+    QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().intersects(rect)) onScreen = true;
-    if (!onScreen) return false;
+        screens.append(screen->availableGeometry());
+    const std::optional<QRect> rect = FitPlacement(v[0], v[1], v[2], v[3], screens);
+    if (!rect) return false;
 
-    window.setGeometry(rect);
+    window.setGeometry(*rect);
     const QString showCmd = path + QStringLiteral("ShowCmd");
     // A window that was minimised comes back normal: a program that starts
     // out of sight looks as if it did not start.

@@ -12,23 +12,18 @@
 #include <algorithm>
 
 #include "core/datamodule.h"
-#include "core/toolwindow.h"
-#include "platform/dialogs.h"
 #include "register/agespinedit.h"
 #include "register/groupform.h"
+#include "register/subjectrules.h"
 #include "register/subjectstatements.h"
 #include "store/collation.h"
+#include "ui/dialogs.h"
+#include "ui/textlimit.h"
+#include "ui/toolwindow.h"
 
 namespace shell {
 
 namespace {
-
-const QString kFemale = QStringLiteral("Женский");
-const QString kMale = QStringLiteral("Мужской");
-
-core::TNorvex_DataModule& dataModule() {
-    return *core::Norvex_DataModule;
-}
 
 QPushButton* boldButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -41,15 +36,14 @@ QPushButton* boldButton(const QString& caption, const char* name, QWidget* paren
 
 }  // namespace
 
-TUser_Form::TUser_Form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+TUser_Form::TUser_Form(core::TNorvex_DataModule& dm, QWidget* parent)
+    : QDialog(parent, ui::kToolWindowFlags), dm_(dm) {
     setObjectName(QStringLiteral("User_Form"));
 
     auto* subjectBox = new QGroupBox(QStringLiteral("Данные тестируемого"), this);
     Fio_Edit = new QLineEdit(subjectBox);
     Fio_Edit->setObjectName(QStringLiteral("Fio_Edit"));
-    Fio_Edit->setMaxLength(200);
+    ui::LimitCharacters(*Fio_Edit, kSubjectNameLength);
     Fio_Edit->setMinimumWidth(320);
     auto* fioLabel = new QLabel(QStringLiteral("Фамилия, имя, отчество"), subjectBox);
     fioLabel->setBuddy(Fio_Edit);
@@ -96,7 +90,7 @@ TUser_Form::TUser_Form(QWidget* parent)
     Ok_Button = boldButton(QStringLiteral("&OK"), "Ok_Button", this);
     Ok_Button->setEnabled(false);
     Cancel_Button = boldButton(QStringLiteral("&Отмена"), "Cancel_Button", this);
-    core::LayOutDialog(*this, {subjectBox, moreBox}, *Ok_Button, *Cancel_Button)
+    ui::LayOutDialog(*this, {subjectBox, moreBox}, *Ok_Button, *Cancel_Button)
         ->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(Fio_Edit, Sex_ComboBox);
@@ -112,14 +106,14 @@ TUser_Form::TUser_Form(QWidget* parent)
     connect(Group_ComboBox, &QComboBox::activated, this, &TUser_Form::Sex_ComboBoxChange);
     connect(Age_SpinEdit, &AgeSpinEdit::textChanged, this, &TUser_Form::Sex_ComboBoxChange);
     connect(Group_But, &QToolButton::clicked, this,
-            [this] { platform::guarded(this, [this] { Group_ButClick(); }); });
+            [this] { ui::guarded(this, [this] { Group_ButClick(); }); });
     connect(Ok_Button, &QPushButton::clicked, this,
-            [this] { platform::guarded(this, [this] { Ok_ButtonClick(); }); });
+            [this] { ui::guarded(this, [this] { Ok_ButtonClick(); }); });
     connect(Cancel_Button, &QPushButton::clicked, this, &TUser_Form::Cancel_ButtonClick);
 }
 
 void TUser_Form::LoadGroups() {
-    store::Table& groups = dataModule().Group_Table;
+    store::Table& groups = dm_.Group_Table;
     Group_ComboBox->clear();
     QStringList names;
     groups.open();
@@ -143,7 +137,7 @@ void TUser_Form::Prepare(const QString& mode) {
     Mode = mode;
     if (mode == QLatin1String("Edit")) {
         setWindowTitle(QStringLiteral("Изменение данных об испытуемом"));
-        const store::Query& list = dataModule().User_Query;
+        const store::Query& list = dm_.User_Query;
         Fio_Edit->setText(list.asString(QStringLiteral("FIO")));
         Age_SpinEdit->setText(QString::number(list.asInteger(QStringLiteral("AGE"))));
         const QString sex = list.asString(QStringLiteral("SEX"));
@@ -162,7 +156,7 @@ void TUser_Form::Prepare(const QString& mode) {
 
 void TUser_Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    core::CentreOnScreen(*this);
+    ui::CentreOnScreen(*this);
     Fio_Edit->setFocus();
 }
 
@@ -175,54 +169,51 @@ void TUser_Form::Sex_ComboBoxChange() {
 }
 
 void TUser_Form::Group_ButClick() {
-    ShowGroupForm(this);
+    ShowGroupForm(dm_, this);
     LoadGroups();
-}
-
-void TUser_Form::warn(const QString& text, QWidget* field) {
-    platform::messageBox(this, QStringLiteral("Предупреждение"), text, platform::MsgIcon::Warning,
-                         {platform::Ok});
-    field->setFocus();
 }
 
 void TUser_Form::Ok_ButtonClick() {
     const QString sexText =
         Sex_ComboBox->currentIndex() >= 0 ? Sex_ComboBox->currentText() : QString();
-    if (sexText != kFemale && sexText != kMale) {
-        warn(QStringLiteral("Поле \"Пол\" должно быть обязательно заполнено! Повторите ввод."),
-             Sex_ComboBox);
+    const auto problem = CheckSubject(Fio_Edit->text(), sexText, Age_SpinEdit->text());
+    // An empty age counts as 0, and the box shows it once the checks before
+    // the age have passed.
+    if (Age_SpinEdit->text().isEmpty() && (!problem || problem->field == SubjectField::Age))
+        Age_SpinEdit->setText(QStringLiteral("0"));
+    if (problem) {
+        ui::messageBox(this, problem->title, problem->message,
+                       problem->isError ? ui::MsgIcon::Error : ui::MsgIcon::Warning, {ui::Ok});
+        QWidget* field = problem->field == SubjectField::Name ? static_cast<QWidget*>(Fio_Edit)
+                         : problem->field == SubjectField::Sex
+                             ? static_cast<QWidget*>(Sex_ComboBox)
+                             : static_cast<QWidget*>(Age_SpinEdit);
+        field->setFocus();
         return;
     }
-    if (Age_SpinEdit->text().isEmpty()) Age_SpinEdit->setText(QStringLiteral("0"));
-    bool isNumber = false;
-    const int age = Age_SpinEdit->text().toInt(&isNumber);
-    if (!isNumber) {
-        Age_SpinEdit->setFocus();
-        throw platform::Error(
-            QStringLiteral("\"%1\" не является целым числом.").arg(Age_SpinEdit->text()));
-    }
-    if (age < 12) {
-        warn(QStringLiteral("Возраст должен быть не менее 12 лет! Повторите ввод."), Age_SpinEdit);
+    try {
+        writeSubject();
+    } catch (const store::RowGoneError& e) {
+        // The subject is gone: the list is read again without it and the
+        // dialog closes, as there is nobody left to edit.
+        ui::showException(this, e);
+        dm_.ReopenSubjectList();
+        dm_.User_Query.unsetCurrent();
+        reject();
         return;
     }
-    if (age > 120) {
-        warn(QStringLiteral("Неверный возраст! Повторите ввод."), Age_SpinEdit);
-        return;
-    }
-    writeSubject();
     accept();
 }
 
 void TUser_Form::writeSubject() {
-    core::TNorvex_DataModule& dm = dataModule();
+    core::TNorvex_DataModule& dm = dm_;
     const QString name = Fio_Edit->text();
     const int age = Age_SpinEdit->text().toInt();
-    const QString sex =
-        Sex_ComboBox->currentText() == kFemale ? QStringLiteral("Ж") : QStringLiteral("М");
+    const QString sex = SexLetter(Sex_ComboBox->currentText());
     const QString group =
         Group_ComboBox->currentIndex() >= 0 ? Group_ComboBox->currentText() : QString();
     if (Mode == QLatin1String("Add")) {
-        const int dbId = dm.User_Query.param(QStringLiteral("DBuser")).toInt();
+        const int dbId = dm.OpenDBId();
         dm.Temp_Query.setSql({InsertSubjectSql(dbId, name, age, sex, group)});
         dm.Temp_Query.execSql();
         // The id the insert gave out, read before anything else can insert.
@@ -232,7 +223,7 @@ void TUser_Form::writeSubject() {
     } else {
         const int userId = dm.User_Query.asInteger(QStringLiteral("ID_USER"));
         dm.Temp_Query.setSql({UpdateSubjectSql(userId, name, age, sex, group)});
-        dm.Temp_Query.execSql();
+        dm.Temp_Query.execSqlForOneRow();
         SubjectId = userId;
         dm.User_Query.close();
     }
@@ -242,15 +233,19 @@ void TUser_Form::Cancel_ButtonClick() {
     reject();
 }
 
-UserFormResult ShowUserForm(const QString& mode, QWidget* owner) {
-    const store::Query& list = dataModule().User_Query;
+UserFormResult ShowUserForm(core::TNorvex_DataModule& dm, const QString& mode, QWidget* owner) {
+    const store::Query& list = dm.User_Query;
     // An edit needs a subject; an empty dialog would change nobody.
     if (mode == QLatin1String("Edit") && (!list.active() || list.recNo() < 0)) return {};
-    TUser_Form form(owner);
+    TUser_Form form(dm, owner);
     form.LoadGroups();
     form.Prepare(mode);
     if (form.exec() != QDialog::Accepted) return {};
-    return {platform::Ok, form.SubjectId};
+    return {ui::Ok, form.SubjectId};
+}
+
+UserFormResult ShowUserForm(const QString& mode) {
+    return ShowUserForm(core::ProgramDataModule(), mode);
 }
 
 }  // namespace shell

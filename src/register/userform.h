@@ -8,6 +8,10 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace core {
+class TNorvex_DataModule;
+}
+
 namespace shell {
 
 class AgeSpinEdit;
@@ -18,7 +22,7 @@ class TUser_Form : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TUser_Form(QWidget* parent = nullptr);
+    explicit TUser_Form(core::TNorvex_DataModule& dm, QWidget* parent = nullptr);
 
     // Fills the group list from the groups table; the choice is lost.
     void LoadGroups();
@@ -46,8 +50,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void warn(const QString& text, QWidget* field);
     void writeSubject();
+
+    core::TNorvex_DataModule& dm_;
 };
 
 // The modal result (1 OK: a subject was written; 2 Cancel) and the
@@ -57,6 +62,8 @@ struct UserFormResult {
     int subjectId = 0;
 };
 
-UserFormResult ShowUserForm(const QString& mode, QWidget* owner = nullptr);
+UserFormResult ShowUserForm(core::TNorvex_DataModule& dm, const QString& mode,
+                            QWidget* owner = nullptr);
+UserFormResult ShowUserForm(const QString& mode);
 
 }  // namespace shell

@@ -21,8 +21,10 @@ bool isNumeric(const QVariant& v) {
         case QMetaType::Double:
         case QMetaType::Bool:
         case QMetaType::Short:
-        case QMetaType::UShort: return true;
-        default: return false;
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -54,17 +56,20 @@ Dataset::~Dataset() = default;
 
 void Dataset::requireActive() const {
     if (!active())
-        throw EngineError(QStringLiteral("Набор данных %1 закрыт: операция невозможна.").arg(name_));
+        throw EngineError(
+            QStringLiteral("Набор данных %1 закрыт: операция невозможна.").arg(name_));
 }
 
 void Dataset::requireInactive(const char* what) const {
     if (active())
-        throw EngineError(QStringLiteral("Набор данных %1 открыт: нельзя %2.").arg(name_, QString::fromUtf8(what)));
+        throw EngineError(QStringLiteral("Набор данных %1 открыт: нельзя %2.")
+                              .arg(name_, QString::fromUtf8(what)));
 }
 
 void Dataset::requireEditing() const {
     if (state_ != State::Edit && state_ != State::Insert)
-        throw EngineError(QStringLiteral("Набор данных %1 не находится в режиме редактирования.").arg(name_));
+        throw EngineError(
+            QStringLiteral("Набор данных %1 не находится в режиме редактирования.").arg(name_));
 }
 
 QList<FieldDef> Dataset::describeFields(const FetchResult& result, int skipColumn) const {
@@ -120,7 +125,51 @@ void Dataset::load(std::optional<qint64> keepRowId, int fallbackRow) {
     current_ = row;
     eof_ = rows_.empty();
     bof_ = true;
+    refreshPending_ = false;
     notifyReset();
+}
+
+bool Dataset::reloadAfterWrite(std::optional<qint64> keepRowId, int fallbackRow) {
+    // Each round already waits out the engine's own lock retries.
+    constexpr int kRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        try {
+            load(keepRowId, fallbackRow);
+            return true;
+        } catch (const LockError&) {
+            if (round == kRounds) return false;
+        }
+    }
+    return false;
+}
+
+void Dataset::applyLocally(qint64 rowId, const QList<QVariant>& values, bool inserted) {
+    if (!pendingReset_) emit aboutToReset();
+    QList<QVariant> row = values;
+    for (int i = 0; i < fields_.size() && i < row.size(); ++i)
+        if (fields_[i].type == FieldType::AutoInc) row[i] = rowId;
+    int at = -1;
+    if (!inserted)
+        for (size_t i = 0; i < rowIds_.size(); ++i)
+            if (rowIds_[i] == rowId) at = int(i);
+    if (at < 0) {
+        rows_.push_back(row);
+        rowIds_.push_back(rowId);
+        at = int(rows_.size()) - 1;
+    } else {
+        rows_[size_t(at)] = row;
+    }
+    current_ = at;
+    eof_ = bof_ = false;
+    refreshPending_ = true;
+    notifyReset();
+}
+
+void Dataset::rowGone() {
+    // The list as it is now, and no neighbour made current in the row's place.
+    if (!reloadAfterWrite(std::nullopt, -1)) refreshPending_ = true;
+    unsetCurrent();
+    throw RowGoneError();
 }
 
 void Dataset::open() {
@@ -144,8 +193,9 @@ void Dataset::close() {
 
 void Dataset::refresh() {
     requireActive();
-    const std::optional<qint64> id =
-        hasRowIds_ && current_ >= 0 ? std::optional<qint64>(rowIds_[size_t(current_)]) : std::nullopt;
+    const std::optional<qint64> id = hasRowIds_ && current_ >= 0
+                                         ? std::optional<qint64>(rowIds_[size_t(current_)])
+                                         : std::nullopt;
     load(id, current_);
 }
 
@@ -160,6 +210,12 @@ void Dataset::setRecNo(int row) {
     if (rows_.empty()) return;
     setCurrent(std::clamp(row, 0, int(rows_.size()) - 1));
     eof_ = bof_ = false;
+}
+
+void Dataset::unsetCurrent() {
+    requireActive();
+    setCurrent(-1);
+    eof_ = bof_ = true;
 }
 
 void Dataset::first() {
@@ -212,7 +268,8 @@ QVariant Dataset::value(int column) const {
 
 QVariant Dataset::value(const QString& field) const {
     const int column = fieldIndex(field);
-    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    if (column < 0)
+        throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
     return value(column);
 }
 
@@ -224,7 +281,8 @@ QVariant Dataset::valueAt(int row, int column) const {
 bool Dataset::locate(const QString& field, const QVariant& wanted, Qt::CaseSensitivity cs) {
     requireActive();
     const int column = fieldIndex(field);
-    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    if (column < 0)
+        throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (sameValue(rows_[i].value(column), wanted, cs)) {
             setCurrent(int(i));
@@ -248,7 +306,8 @@ void Dataset::setFiltered(bool on) {
 
 void Dataset::append() {
     requireActive();
-    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    if (writableTable().isEmpty())
+        throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
     buffer_ = QList<QVariant>(fields_.size());
     changed_ = QList<bool>(fields_.size(), false);
     state_ = State::Insert;
@@ -256,8 +315,11 @@ void Dataset::append() {
 
 void Dataset::edit() {
     requireActive();
-    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
-    if (current_ < 0) throw EngineError(QStringLiteral("Нет записи для изменения: набор данных %1 пуст.").arg(name_));
+    if (writableTable().isEmpty())
+        throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    if (current_ < 0)
+        throw EngineError(
+            QStringLiteral("Нет записи для изменения: набор данных %1 пуст.").arg(name_));
     buffer_ = rows_[size_t(current_)];
     changed_ = QList<bool>(fields_.size(), false);
     editRowId_ = rowIds_[size_t(current_)];
@@ -267,12 +329,13 @@ void Dataset::edit() {
 void Dataset::setValue(const QString& field, const QVariant& v) {
     requireEditing();
     const int column = fieldIndex(field);
-    if (column < 0) throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
+    if (column < 0)
+        throw EngineError(QStringLiteral("%1: поле \"%2\" не найдено.").arg(name_, field));
     buffer_[column] = v;
     changed_[column] = true;
 }
 
-void Dataset::post() {
+Dataset::PostResult Dataset::post() {
     requireEditing();
     QStringList names;
     QList<QVariant> values;
@@ -284,15 +347,17 @@ void Dataset::post() {
         values.append(v);
     }
     QSqlQuery query(session_.database());
-    std::optional<qint64> keep;
-    if (state_ == State::Insert) {
+    qint64 keep = 0;
+    const bool inserting = state_ == State::Insert;
+    if (inserting) {
         QString sql;
         if (names.isEmpty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(writableTable());
         } else {
             QStringList marks(names.size(), QStringLiteral("?"));
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(writableTable(), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                      .arg(writableTable(), names.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
         }
         if (!query.prepare(sql)) session_.raise(query.lastError());
         for (const QVariant& v : values) query.addBindValue(v);
@@ -307,19 +372,27 @@ void Dataset::post() {
                                    .arg(writableTable(), sets.join(QStringLiteral(", ")))))
                 session_.raise(query.lastError());
             for (const QVariant& v : values) query.addBindValue(v);
-            query.addBindValue(*keep);
+            query.addBindValue(keep);
             session_.run(query);
+            if (query.numRowsAffected() == 0) {
+                cancel();
+                rowGone();
+            }
         }
     }
+    // The row is stored from here on: nothing below may report the save as failed.
+    const QList<QVariant> stored = buffer_;
     state_ = State::Browse;
     buffer_.clear();
     changed_.clear();
-    load(keep, current_);
+    if (reloadAfterWrite(keep, current_)) return PostResult::Saved;
+    applyLocally(keep, stored, inserting);
+    return PostResult::RefreshPending;
 }
 
-void Dataset::postOrCancel() {
+Dataset::PostResult Dataset::postOrCancel() {
     try {
-        post();
+        return post();
     } catch (...) {
         cancel();
         throw;
@@ -335,18 +408,33 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     requireActive();
-    if (writableTable().isEmpty()) throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
-    if (current_ < 0) throw EngineError(QStringLiteral("Нет записи для удаления: набор данных %1 пуст.").arg(name_));
+    if (writableTable().isEmpty())
+        throw EngineError(QStringLiteral("Набор данных %1 только для чтения.").arg(name_));
+    if (current_ < 0)
+        throw EngineError(
+            QStringLiteral("Нет записи для удаления: набор данных %1 пуст.").arg(name_));
     cancel();
     QSqlQuery query(session_.database());
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(writableTable())))
         session_.raise(query.lastError());
     query.addBindValue(rowIds_[size_t(current_)]);
     session_.run(query);
-    load(std::nullopt, current_);
+    if (query.numRowsAffected() == 0) rowGone();
+    if (!reloadAfterWrite(std::nullopt, current_)) {
+        // Deleted; the rows on screen drop it without reading them again.
+        if (!pendingReset_) emit aboutToReset();
+        rows_.erase(rows_.begin() + current_);
+        rowIds_.erase(rowIds_.begin() + current_);
+        current_ = rows_.empty() ? -1 : std::min(current_, int(rows_.size()) - 1);
+        eof_ = rows_.empty();
+        refreshPending_ = true;
+        notifyReset();
+    }
 }
 
-void Dataset::disableControls() { ++disabled_; }
+void Dataset::disableControls() {
+    ++disabled_;
+}
 
 void Dataset::enableControls() {
     if (disabled_ == 0) return;
@@ -403,10 +491,12 @@ QString Table::selectSql() const {
             for (const IndexDef& i : def->indexes)
                 if (i.name.compare(indexName_, Qt::CaseInsensitive) == 0) index = &i;
         if (!index)
-            throw EngineError(QStringLiteral("Индекс \"%1\" таблицы \"%2\" не найден.").arg(indexName_, tableName_));
+            throw EngineError(QStringLiteral("Индекс \"%1\" таблицы \"%2\" не найден.")
+                                  .arg(indexName_, tableName_));
         order = index->orderBy + QStringLiteral(", rowid");
     }
-    return QStringLiteral("SELECT rowid AS \"__rowid\", * FROM %1 ORDER BY %2").arg(quoteName(tableName_), order);
+    return QStringLiteral("SELECT rowid AS \"__rowid\", * FROM %1 ORDER BY %2")
+        .arg(quoteName(tableName_), order);
 }
 
 QString Table::filteredSql() const {
@@ -417,7 +507,9 @@ QString Table::filteredSql() const {
     return sql.left(at) + QStringLiteral(" WHERE ") + translateSql(filter()) + sql.mid(at);
 }
 
-QString Table::writableTable() const { return quoteName(tableName_); }
+QString Table::writableTable() const {
+    return quoteName(tableName_);
+}
 
 QList<FieldDef> Table::describeFields(const FetchResult& result, int skipColumn) const {
     const TableDef* def = findTable(tableName_);
@@ -426,7 +518,9 @@ QList<FieldDef> Table::describeFields(const FetchResult& result, int skipColumn)
     return known;
 }
 
-bool Table::exists() { return session().memoryTableExists(tableName_); }
+bool Table::exists() {
+    return session().memoryTableExists(tableName_);
+}
 
 void Table::createTable() {
     requireInactive("создать таблицу");
@@ -446,7 +540,9 @@ void Table::deleteTable() {
 // ---- Query ------------------------------------------------------------
 
 Query::Query(Session& session, QString componentName, QStringList baseSql, QObject* parent)
-    : Dataset(session, std::move(componentName), parent), baseSql_(baseSql), sql_(std::move(baseSql)) {}
+    : Dataset(session, std::move(componentName), parent),
+      baseSql_(baseSql),
+      sql_(std::move(baseSql)) {}
 
 void Query::setSql(const QStringList& lines) {
     close();
@@ -458,9 +554,13 @@ void Query::addLine(const QString& line) {
     sql_.append(line);
 }
 
-void Query::setParam(const QString& name, const QVariant& value) { params_.insert(name, value); }
+void Query::setParam(const QString& name, const QVariant& value) {
+    params_.insert(name, value);
+}
 
-QString Query::selectSql() const { return translateSql(text()); }
+QString Query::selectSql() const {
+    return translateSql(text());
+}
 
 int Query::execSql() {
     close();
@@ -471,6 +571,10 @@ int Query::execSql() {
     }
     session().run(query);
     return query.numRowsAffected();
+}
+
+void Query::execSqlForOneRow() {
+    if (execSql() == 0) throw RowGoneError();
 }
 
 }  // namespace store

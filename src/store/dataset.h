@@ -44,6 +44,9 @@ public:
     // The current row, 0-based; -1 when there is none.
     int recNo() const { return current_; }
     void setRecNo(int row);
+    // Leaves the rows without a current one, so no row stands in for one
+    // that is gone.
+    void unsetCurrent();
     void first();
     void last();
     void next();
@@ -63,7 +66,8 @@ public:
 
     // Moves to the first row whose field equals value; false (and the
     // current row kept) when none does.
-    bool locate(const QString& field, const QVariant& value, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    bool locate(const QString& field, const QVariant& value,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     // Filters of the forms "IsRow = True", "ID_TypeOccupation = 3",
     // "Type_Occupation = 2 AND Class_Occupation = 1" (any SQL condition).
@@ -76,12 +80,24 @@ public:
     void append();
     void edit();
     void setValue(const QString& field, const QVariant& value);
-    void post();
+    // What a post that did not fail achieved.
+    enum class PostResult {
+        Saved,           // stored, and the rows read again
+        RefreshPending,  // stored; another program held the file, so the
+                         // rows show the change without reading them again
+    };
+    // Stores the buffer. An edit of a row that another program deleted
+    // raises RowGoneError after reading the rows again, with no row current.
+    PostResult post();
     // Posts; when the engine refuses, the edit is dropped before the error
     // goes on, so nothing half-made stays in the buffer.
-    void postOrCancel();
+    PostResult postOrCancel();
     void cancel();
+    // Deletes the current row; RowGoneError (after reading the rows again,
+    // no row current) when another program deleted it first.
     void remove();
+    // True while the rows on screen wait to be read again.
+    bool refreshPending() const { return refreshPending_; }
 
     // While disabled, bound grids are not told of changes; enabling tells
     // them once.
@@ -110,6 +126,9 @@ protected:
     // Runs the select and keeps the given row (by row id) or the row at
     // fallbackRow current.
     void load(std::optional<qint64> keepRowId, int fallbackRow);
+    // After a write that is committed: reads the rows again, waiting out
+    // locks a few rounds; false when another program still held the file.
+    bool reloadAfterWrite(std::optional<qint64> keepRowId, int fallbackRow);
 
 private:
     void setCurrent(int row);
@@ -117,6 +136,8 @@ private:
     void notifyCurrent();
     void requireActive() const;
     void requireEditing() const;
+    void applyLocally(qint64 rowId, const QList<QVariant>& values, bool inserted);
+    [[noreturn]] void rowGone();
 
     Session& session_;
     QString name_;
@@ -134,6 +155,7 @@ private:
     QList<bool> changed_;
     qint64 editRowId_ = 0;  // the row being edited, whatever the cursor does meanwhile
     int disabled_ = 0;
+    bool refreshPending_ = false;
     bool pendingReset_ = false;
     bool pendingCurrent_ = false;
 };
@@ -179,7 +201,8 @@ class Query : public Dataset {
     Q_OBJECT
 
 public:
-    Query(Session& session, QString componentName, QStringList baseSql = {}, QObject* parent = nullptr);
+    Query(Session& session, QString componentName, QStringList baseSql = {},
+          QObject* parent = nullptr);
 
     const QStringList& baseSql() const { return baseSql_; }
     const QStringList& sql() const { return sql_; }
@@ -192,8 +215,12 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const { return params_.value(name); }
 
-    // Runs the text as a statement without a result set.
+    // Runs the text as a statement without a result set; returns the rows
+    // it changed.
     int execSql();
+    // The same for an UPDATE or DELETE meant for one row: RowGoneError when
+    // it changed none.
+    void execSqlForOneRow();
 
 protected:
     QString selectSql() const override;

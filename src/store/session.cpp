@@ -1,22 +1,26 @@
 #include "store/session.h"
 
+#include <sqlite3.h>
+
 #include <QAtomicInt>
-#include <memory>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
-#include <sqlite3.h>
+#include <memory>
 
 #include "store/collation.h"
 #include "store/dialect.h"
+#include "store/quote.h"
 
 namespace store {
 
 namespace {
 
-QString attachName(const TableDef& def) { return QStringLiteral("f_") + def.sqlName; }
+QString attachName(const TableDef& def) {
+    return QStringLiteral("f_") + def.sqlName;
+}
 
 QString engineText(const QSqlError& error) {
     QString text = error.databaseText();
@@ -31,9 +35,37 @@ Session::Session() {
     connectionName_ = QStringLiteral("NorvexSes_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-Session::~Session() { close(); }
+Session::~Session() {
+    close();
+}
 
-QSqlDatabase Session::database() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Session::database() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+namespace {
+
+bool isLockCode(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+int nativeCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : SQLITE_ERROR;
+}
+
+// Rounds of the lock retries at start-up: another copy that writes
+// continuously releases its lock between writes.
+constexpr int kOpenLockRounds = 4;
+
+}  // namespace
+
+RowGoneError::RowGoneError()
+    : EngineError(QStringLiteral("Запись была удалена или изменена другой программой, работающей "
+                                 "с той же папкой DB. Список обновлён: проверьте его и повторите "
+                                 "действие.")) {}
 
 void Session::open(const QString& dbFolder) {
     close();
@@ -46,7 +78,8 @@ void Session::open(const QString& dbFolder) {
             const QString text = engineText(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw EngineError(QStringLiteral("Не удалось запустить ядро базы данных: %1").arg(text));
+            throw EngineError(
+                QStringLiteral("Не удалось запустить ядро базы данных: %1").arg(text));
         }
         const QVariant h = db.driver()->handle();
         handle_ = *static_cast<sqlite3* const*>(h.data());
@@ -60,28 +93,77 @@ void Session::open(const QString& dbFolder) {
         for (const TableDef& def : tableDefs()) {
             const QString path = dir.filePath(def.fileName);
             if (!QFileInfo(path).isFile())
-                throw EngineError(QStringLiteral("Не найден файл таблицы \"%1\".").arg(QDir::toNativeSeparators(path)));
-            const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                                QStringLiteral("?mode=rw");
-            QSqlQuery attach(database());
-            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(attachName(def)));
-            attach.addBindValue(uri);
-            QSqlQuery check(database());
-            if (!attach.exec() ||
-                !check.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
-                                           "name = '%2' COLLATE NOCASE")
-                                .arg(quoteName(attachName(def)), def.sqlName)) ||
-                !check.next() || check.value(0).toInt() != 1) {
-                const QString reason = attach.lastError().isValid() ? engineText(attach.lastError())
-                                       : check.lastError().isValid() ? engineText(check.lastError())
-                                                                     : QStringLiteral("нет таблицы %1").arg(def.sqlName);
-                throw EngineError(QStringLiteral("Файл таблицы \"%1\" повреждён или не может быть открыт: %2")
-                                      .arg(QDir::toNativeSeparators(path), reason));
-            }
+                throw EngineError(QStringLiteral("Не найден файл таблицы \"%1\".")
+                                      .arg(QDir::toNativeSeparators(path)));
+            attachTable(def, path);
+            checkColumns(def, path);
         }
     } catch (...) {
         close();
         throw;
+    }
+}
+
+void Session::attachTable(const TableDef& def, const QString& path) {
+    const QString uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw");
+    const QString schema = quoteName(attachName(def));
+    for (int round = 1;; ++round) {
+        QSqlQuery attach(database());
+        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+        attach.addBindValue(uri);
+        int code = SQLITE_OK;
+        QString reason;
+        bool attached = false;
+        if (!attach.exec()) {
+            code = nativeCode(attach.lastError());
+            reason = engineText(attach.lastError());
+        } else {
+            attached = true;
+            QSqlQuery check(database());
+            if (!check.exec(
+                    QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND "
+                                   "name = '%2' COLLATE NOCASE")
+                        .arg(schema, def.sqlName))) {
+                code = nativeCode(check.lastError());
+                reason = engineText(check.lastError());
+            } else if (!check.next() || check.value(0).toInt() != 1) {
+                reason = QStringLiteral("нет таблицы %1").arg(def.sqlName);
+            } else {
+                return;
+            }
+        }
+        if (attached) {
+            QSqlQuery detach(database());
+            detach.exec(QStringLiteral("DETACH DATABASE ") + schema);
+        }
+        if (isLockCode(code) || reason.contains(QLatin1String("locked"))) {
+            // A lock is no damage: wait for the writer as any other lock.
+            if (round < kOpenLockRounds) continue;
+            throw LockError(
+                QStringLiteral("Файл таблицы \"%1\" занят другой программой, работающей с той же "
+                               "папкой DB. Повторите попытку позже.")
+                    .arg(QDir::toNativeSeparators(path)));
+        }
+        throw EngineError(
+            QStringLiteral("Файл таблицы \"%1\" повреждён или не может быть открыт: %2")
+                .arg(QDir::toNativeSeparators(path), reason));
+    }
+}
+
+void Session::checkColumns(const TableDef& def, const QString& path) {
+    const FetchResult info = fetchAll(QStringLiteral("SELECT name FROM pragma_table_info(%1, %2)")
+                                          .arg(sqlQuote(def.sqlName), sqlQuote(attachName(def))),
+                                      {});
+    QStringList present;
+    for (const QList<QVariant>& row : info.rows) present.append(row.value(0).toString());
+    for (const FieldDef& field : def.fields) {
+        if (present.contains(field.name, Qt::CaseInsensitive)) continue;
+        throw EngineError(
+            QStringLiteral("В файле таблицы \"%1\" нет поля \"%2\": файл повреждён или "
+                           "создан другой программой.")
+                .arg(QDir::toNativeSeparators(path), field.name));
     }
 }
 
@@ -99,16 +181,14 @@ void Session::close() {
 }
 
 void Session::raise(const QSqlError& error) const {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    raiseNative(ok ? code : SQLITE_ERROR, engineText(error));
+    raiseNative(nativeCode(error), engineText(error));
 }
 
 void Session::raiseNative(int code, const QString& text) const {
-    const int primary = code & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || text.contains(QLatin1String("locked")))
-        throw EngineError(QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "
-                                         "Повторите действие позже."));
+    if (isLockCode(code) || text.contains(QLatin1String("locked")))
+        throw LockError(
+            QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "
+                           "Повторите действие позже."));
     const QString constraint = describeConstraintFailure(text);
     if (!constraint.isEmpty()) throw EngineError(constraint);
     throw EngineError(QStringLiteral("Ошибка базы данных: %1").arg(text));
@@ -118,6 +198,10 @@ int Session::execute(const QString& programSql) {
     QSqlQuery query = prepare(programSql);
     run(query);
     return query.numRowsAffected();
+}
+
+void Session::executeOneRow(const QString& programSql) {
+    if (execute(programSql) == 0) throw RowGoneError();
 }
 
 QSqlQuery Session::prepare(const QString& programSql) {
@@ -140,6 +224,7 @@ void Session::runNative(const QString& sql) {
 
 FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params) {
     if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
+    if (beforeFetch_) beforeFetch_();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = nativeSql.toUtf8();
     if (sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -147,21 +232,27 @@ FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVar
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, &sqlite3_finalize);
 
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const int index = sqlite3_bind_parameter_index(stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
+        const int index =
+            sqlite3_bind_parameter_index(stmt, (QLatin1Char(':') + it.key()).toUtf8().constData());
         if (index == 0) continue;
         const QVariant& v = it.value();
         switch (v.typeId()) {
             case QMetaType::Int:
             case QMetaType::LongLong:
             case QMetaType::UInt:
-            case QMetaType::Bool: sqlite3_bind_int64(stmt, index, v.toLongLong()); break;
-            case QMetaType::Double: sqlite3_bind_double(stmt, index, v.toDouble()); break;
+            case QMetaType::Bool:
+                sqlite3_bind_int64(stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                sqlite3_bind_double(stmt, index, v.toDouble());
+                break;
             default:
                 if (v.isNull()) {
                     sqlite3_bind_null(stmt, index);
                 } else {
                     const QByteArray text = v.toString().toUtf8();
-                    sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                      SQLITE_TRANSIENT);
                 }
         }
     }
@@ -171,7 +262,8 @@ FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVar
     for (int c = 0; c < columns; ++c) {
         result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         const QByteArray declared = QByteArray(sqlite3_column_decltype(stmt, c)).toUpper();
-        result.declaredTypes.append(declared.contains("INT") ? FieldType::Integer : FieldType::Text);
+        result.declaredTypes.append(declared.contains("INT") ? FieldType::Integer
+                                                             : FieldType::Text);
     }
     busyRetries_ = 0;
     int rc = SQLITE_ROW;
@@ -180,12 +272,19 @@ FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVar
         row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER: row.append(qlonglong(sqlite3_column_int64(stmt, c))); break;
-                case SQLITE_FLOAT: row.append(sqlite3_column_double(stmt, c)); break;
-                case SQLITE_NULL: row.append(QVariant()); break;
+                case SQLITE_INTEGER:
+                    row.append(qlonglong(sqlite3_column_int64(stmt, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.append(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_NULL:
+                    row.append(QVariant());
+                    break;
                 default:
-                    row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                 sqlite3_column_bytes(stmt, c)));
+                    row.append(QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                        sqlite3_column_bytes(stmt, c)));
             }
         }
         result.rows.push_back(std::move(row));
@@ -194,7 +293,9 @@ FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVar
     return result;
 }
 
-qint64 Session::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+qint64 Session::lastInsertId() const {
+    return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
 
 void Session::setLockRetry(int count, int waitMs) {
     lockRetryCount_ = count;
@@ -209,9 +310,27 @@ int Session::busyHandler(void* self, int count) {
     return 1;
 }
 
+Session::ImmediateTransaction::ImmediateTransaction(Session& session) : session_(session) {
+    session_.runNative(QStringLiteral("BEGIN IMMEDIATE"));
+    open_ = true;
+}
+
+Session::ImmediateTransaction::~ImmediateTransaction() {
+    if (!open_) return;
+    QSqlQuery rollback(session_.database());
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
+
+void Session::ImmediateTransaction::commit() {
+    session_.runNative(QStringLiteral("COMMIT"));
+    open_ = false;
+}
+
 bool Session::memoryTableExists(const QString& name) {
     QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
+                       "COLLATE NOCASE"));
     query.addBindValue(name);
     if (!query.exec() || !query.next()) raise(query.lastError());
     return query.value(0).toInt() > 0;
@@ -233,10 +352,12 @@ void createTableFile(const QString& folder, const TableDef& def) {
     const QString path = QDir(folder).filePath(def.fileName);
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        throw EngineError(QStringLiteral("Не удалось создать файл таблицы \"%1\": %2").arg(path, text));
+        throw EngineError(
+            QStringLiteral("Не удалось создать файл таблицы \"%1\": %2").arg(path, text));
     }
     registerCollations(db);
     QStringList statements{createTableSql(QStringLiteral("main"), def.sqlName, def.fields)};
@@ -247,7 +368,8 @@ void createTableFile(const QString& folder, const TableDef& def) {
             const QString text = QString::fromUtf8(error);
             sqlite3_free(error);
             sqlite3_close(db);
-            throw EngineError(QStringLiteral("Не удалось создать таблицу \"%1\": %2").arg(path, text));
+            throw EngineError(
+                QStringLiteral("Не удалось создать таблицу \"%1\": %2").arg(path, text));
         }
     }
     sqlite3_close(db);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "platform/errors.h"
@@ -27,6 +28,19 @@ struct FetchResult {
 class EngineError : public platform::Error {
 public:
     using Error::Error;
+};
+
+// Another program held a lock longer than the retries waited.
+class LockError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
+// A statement meant for one row changed none: another program changed or
+// deleted the row in the meantime.
+class RowGoneError : public EngineError {
+public:
+    RowGoneError();
 };
 
 // One connection to the table files of a DB folder. Each table file is its
@@ -51,6 +65,9 @@ public:
 
     // Runs one statement of the program's dialect; returns the rows affected.
     int execute(const QString& programSql);
+    // Runs a statement meant for exactly one row; RowGoneError when it
+    // changed none.
+    void executeOneRow(const QString& programSql);
     // Prepares a statement of the program's dialect for binding and running.
     QSqlQuery prepare(const QString& programSql);
     // Runs a prepared statement, raising a readable EngineError on failure.
@@ -68,6 +85,28 @@ public:
     void setLockRetry(int count, int waitMs);
     int busyRetriesOfLastWait() const { return busyRetries_; }
 
+    // A write transaction that holds the write locks from its start, so a
+    // check and the write it guards see the same rows. Rolled back unless
+    // committed.
+    class ImmediateTransaction {
+    public:
+        explicit ImmediateTransaction(Session& session);
+        ~ImmediateTransaction();
+        ImmediateTransaction(const ImmediateTransaction&) = delete;
+        ImmediateTransaction& operator=(const ImmediateTransaction&) = delete;
+        void commit();
+
+    private:
+        Session& session_;
+        bool open_ = false;
+    };
+
+    // Test seam: runs before every read of rows (fetchAll), so a test can
+    // take a lock at exactly that moment.
+    void setBeforeFetchHookForTesting(std::function<void()> hook) {
+        beforeFetch_ = std::move(hook);
+    }
+
     // In-memory tables.
     bool memoryTableExists(const QString& name);
     void createMemoryTable(const QString& name, const QList<FieldDef>& fields);
@@ -83,9 +122,13 @@ private:
     QString connectionName_;
     QString folder_;
     sqlite3* handle_ = nullptr;
+    void attachTable(const TableDef& def, const QString& path);
+    void checkColumns(const TableDef& def, const QString& path);
+
     int lockRetryCount_ = 15;
     int lockWaitMs_ = 100;
     int busyRetries_ = 0;
+    std::function<void()> beforeFetch_;
 };
 
 // Creates one empty table file (used by the build of the shipped tables and

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/datamodule.h"
-#include "platform/dialogs.h"
 #include "store/dataset.h"
 
 namespace testing {
@@ -85,15 +83,7 @@ QList<QuestionRow> ReadQuestionnaire(store::Table& questions) {
 }
 
 bool CalcScores(store::Table& questions, const QString& answers, TScores& scores) {
-    if (ScoreAnswers(answers, ReadQuestionnaire(questions), scores)) return true;
-    platform::messageBox(nullptr, QStringLiteral("Ошибка расчета"),
-                         QStringLiteral("Неверное количество ответов"), platform::MsgIcon::Warning,
-                         {platform::Ok});
-    return false;
-}
-
-bool CalcScores(const QString& answers, TScores& scores) {
-    return CalcScores(core::Norvex_DataModule->Questions_Table, answers, scores);
+    return ScoreAnswers(answers, ReadQuestionnaire(questions), scores);
 }
 
 int MaxScore(const TScores& scores, int part) {

@@ -62,12 +62,14 @@ bool ScoreAnswers(const QString& answers, const QList<QuestionRow>& rows, TScore
 // row and leaves the table open (opening it when it is not).
 QList<QuestionRow> ReadQuestionnaire(store::Table& questions);
 
-// Scores against the questionnaire table. A wrong count shows the warning
-// "Неверное количество ответов" and gives false; damaged data raises
-// ScoringError for the caller to show.
+// Scores against the questionnaire table. A wrong count gives false with
+// scores untouched; the window that asked shows the warning (below).
+// Damaged data raises ScoringError for the caller to show.
 bool CalcScores(store::Table& questions, const QString& answers, TScores& scores);
-// The same over the data module's Questions_Table.
-bool CalcScores(const QString& answers, TScores& scores);
+
+// The warning a window shows when CalcScores gives false.
+inline const QString kWrongCountCaption = QStringLiteral("Ошибка расчета");
+inline const QString kWrongCountText = QStringLiteral("Неверное количество ответов");
 
 int MaxScore(const TScores& scores, int part);
 // Never above 50: the search starts there.

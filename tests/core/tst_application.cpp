@@ -4,11 +4,12 @@
 #include <QTest>
 
 #include "core/datamodule.h"
-#include "core/entry.h"
 #include "core/kelmarapplication.h"
-#include "platform/dialogs.h"
+#include "core/ui/entry.h"
 #include "platform/environment.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
+#include "ui/dialogs.h"
 
 using testsupport::TestEnvironment;
 
@@ -86,7 +87,7 @@ private slots:
 
     void missingDbFolderShowsOnlyTheErrorAndKeepsTheOptions() {
         TestEnvironment env;
-        platform::DialogRecorder dialogs;
+        ui::DialogRecorder dialogs;
         bool beginShown = false;
         const core::EntryStages stages = loginRecordedIn(beginShown);
         QCOMPARE(core::RunEntrySequence(stages), 0);
@@ -94,9 +95,9 @@ private slots:
         QCOMPARE(dialogs.count(), 1);
         QCOMPARE(dialogs.last().title, "Error");
         QCOMPARE(dialogs.last().text, "Не могу открыть базу данных! Не существует папки DB!");
-        QCOMPARE(dialogs.last().icon, platform::MsgIcon::Error);
-        QCOMPARE(dialogs.last().buttons, QList<int>{platform::Ok});
-        QVERIFY(core::Norvex_DataModule == nullptr);
+        QCOMPARE(dialogs.last().icon, ui::MsgIcon::Error);
+        QCOMPARE(dialogs.last().buttons, QList<int>{ui::Ok});
+        QVERIFY(!core::HasProgramDataModule());
         // The options are written back; nothing else is created.
         QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
         QCOMPARE(written.value("LastSorting").toString(), "fio");
@@ -110,7 +111,7 @@ private slots:
         TestEnvironment env;
         const QString db = env.makePortableDbFolder();
         QFile::remove(db + "/Occupations.DAT");
-        platform::DialogRecorder dialogs;
+        ui::DialogRecorder dialogs;
         bool beginShown = false;
         const core::EntryStages stages = loginRecordedIn(beginShown);
         QCOMPARE(core::RunEntrySequence(stages), 1);
@@ -134,13 +135,14 @@ private slots:
         QFETCH(bool, mainCreated);
         TestEnvironment env;
         env.makePortableDbFolder();
-        platform::DialogRecorder dialogs;
+        ui::DialogRecorder dialogs;
         bool created = false;
         bool storeOpenDuringLogin = false;
         core::EntryStages stages;
         stages.showBeginForm = [&] {
-            storeOpenDuringLogin = core::Norvex_DataModule && core::Norvex_DataModule->DB_Table.active();
-            core::Norvex_DataModule->App->Options.BestFit = false;
+            storeOpenDuringLogin =
+                core::HasProgramDataModule() && core::ProgramDataModule().DB_Table.active();
+            core::ProgramDataModule().App->Options.BestFit = false;
             return beginResult;
         };
         stages.showDBForm = [&](bool) { return dbResult; };
@@ -153,11 +155,11 @@ private slots:
         QCOMPARE(created, mainCreated);
         QVERIFY(storeOpenDuringLogin);
         QCOMPARE(dialogs.count(), 0);
-        QVERIFY(core::Norvex_DataModule == nullptr);
+        QVERIFY(!core::HasProgramDataModule());
         QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
         QCOMPARE(written.value("BestFit").toInt(), 0);
     }
 };
 
-QTEST_MAIN(TestApplication)
+ZARVELIN_TEST_MAIN(TestApplication)
 #include "tst_application.moc"

@@ -1,52 +1,81 @@
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
+#include "platform/registry.h"
 #include "store/quote.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
-using core::Norvex_DataModule;
+using core::TNorvex_DataModule;
 using testsupport::TestEnvironment;
+
+namespace {
+
+// A data module over a private copy of the shipped tables.
+struct Fixture {
+    Fixture() {
+        env.makePortableDbFolder();
+        dm.App = &app;
+        dm.OpenStore(env.programFolder() + "/DB/");
+    }
+    TestEnvironment env;
+    core::TKelmarApplication app;
+    TNorvex_DataModule dm;
+};
+
+}  // namespace
 
 class TestDataModule : public QObject {
     Q_OBJECT
 
 private slots:
-    void refreshDataClause_data() {
+    void sortClause_data() {
         QTest::addColumn<QStringList>("sortList");
-        QTest::addColumn<QString>("text");
-        const QString base = "select * from user\nwhere id_dbuser = :DBuser";
-        QTest::newRow("empty list: base text alone") << QStringList{} << base;
-        QTest::newRow("default") << QStringList{"fio"} << base + "\n order by fio NOCASE";
-        QTest::newRow("two items") << QStringList{"FIO", "AGE DESC"} << base + "\n order by FIO , AGE DESC NOCASE";
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("no markers: order of adding") << QStringList{} << " order by ID_USER";
+        QTest::newRow("default") << QStringList{"fio"} << " order by fio NOCASE";
+        QTest::newRow("two items")
+            << QStringList{"FIO", "AGE DESC"} << " order by FIO , AGE DESC NOCASE";
+        QTest::newRow("a column twice sorts once")
+            << QStringList{"GROUP", "fio", "group DESC", "FIO"} << " order by GROUP , fio NOCASE";
+        QTest::newRow("blank items") << QStringList{" ", ""} << " order by ID_USER";
     }
-    void refreshDataClause() {
+    void sortClause() {
         QFETCH(QStringList, sortList);
-        QFETCH(QString, text);
-        TestEnvironment env;
-        env.makePortableDbFolder();
-        core::TKelmarApplication app;
-        QVERIFY(core::OpenDataStore(app));
-        app.Options.SortList = sortList;
-        Norvex_DataModule->RefreshData();
-        QCOMPARE(Norvex_DataModule->User_Query.text(), text);
-        // Clauses never accumulate.
-        Norvex_DataModule->RefreshData();
-        QCOMPARE(Norvex_DataModule->User_Query.text(), text);
-        core::DestroyDataModule();
+        QFETCH(QString, clause);
+        QCOMPARE(core::SortClause(sortList), clause);
+    }
+
+    // A hand-edited list of thousands of items still opens the list.
+    void longSortListStillOpens() {
+        Fixture f;
+        f.app.Options.SortList = QStringList(3000, "FIO");
+        f.dm.CurrentDBId = 1;
+        f.dm.ReopenSubjectList();
+        QVERIFY(f.dm.User_Query.active());
+        QCOMPARE(f.dm.User_Query.text(),
+                 "select * from user\nwhere id_dbuser = :DBuser\n order by FIO NOCASE");
+    }
+
+    void refreshDataNeverAccumulates() {
+        Fixture f;
+        f.app.Options.SortList = {"FIO", "AGE DESC"};
+        f.dm.RefreshData();
+        f.dm.RefreshData();
+        QCOMPARE(f.dm.User_Query.text(),
+                 "select * from user\nwhere id_dbuser = :DBuser\n order by FIO , AGE DESC NOCASE");
     }
 
     void reopeningFollowsTheCurrentDatabase() {
-        TestEnvironment env;
-        env.makePortableDbFolder();
-        core::TKelmarApplication app;
-        QVERIFY(core::OpenDataStore(app));
-        auto& dm = *Norvex_DataModule;
-        QCOMPARE(core::DBPath, env.programFolder() + "/DB/");
-        for (const char* row : {"( 1 , 'Юрьев' , 15 )", "( 1 , 'анисимов' , 14 )", "( 2 , 'Другая' , 16 )",
-                                "( 1 , 'Белов' , 13 )"}) {
-            dm.Temp_Query.setSql({QStringLiteral("insert into user (ID_DBUSER, FIO, AGE) values ") + row});
+        Fixture f;
+        auto& dm = f.dm;
+        for (const char* row : {"( 1 , 'Юрьев' , 15 )", "( 1 , 'анисимов' , 14 )",
+                                "( 2 , 'Другая' , 16 )", "( 1 , 'Белов' , 13 )"}) {
+            dm.Temp_Query.setSql(
+                {QStringLiteral("insert into user (ID_DBUSER, FIO, AGE) values ") + row});
             dm.Temp_Query.execSql();
         }
         // Before a database is chosen no subject is listed.
@@ -60,28 +89,70 @@ private slots:
         for (dm.User_Query.first(); !dm.User_Query.eof(); dm.User_Query.next())
             order << dm.User_Query.asString("FIO");
         QCOMPARE(order, (QStringList{"анисимов", "Белов", "Юрьев"}));
-        app.Options.SortList = {"AGE DESC"};
+        f.app.Options.SortList = {"AGE DESC"};
         dm.ReopenSubjectList(1);
         QCOMPARE(dm.User_Query.recNo(), 0);
         QCOMPARE(dm.User_Query.asString("FIO"), "Юрьев");
-        core::DestroyDataModule();
+        // With no markers the subjects come in the order they were added.
+        f.app.Options.SortList.clear();
+        dm.ReopenSubjectList();
+        order.clear();
+        for (dm.User_Query.first(); !dm.User_Query.eof(); dm.User_Query.next())
+            order << dm.User_Query.asString("FIO");
+        QCOMPARE(order, (QStringList{"Юрьев", "анисимов", "Белов"}));
     }
 
-    void destroySavesTheOptionsAndClosesTheStore() {
+    // The current database is set in one step, and the windows hear how.
+    void currentDatabaseIsAnnounced() {
+        Fixture f;
+        QSignalSpy spy(&f.dm, &TNorvex_DataModule::currentDatabaseChanged);
+        f.dm.SetCurrentDB(7, "Лицей", core::CurrentDBSource::Saved);
+        QCOMPARE(f.dm.CurrentDBId, 7);
+        QCOMPARE(f.dm.CurrentDBName, "Лицей");
+        QCOMPARE(f.dm.OpenDBId(), 7);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().value<core::CurrentDBSource>(), core::CurrentDBSource::Saved);
+    }
+
+    void openDataStoreFindsTheFolderAndDestroySavesTheOptions() {
         TestEnvironment env;
         env.makePortableDbFolder();
         core::TKelmarApplication app;
-        QVERIFY(core::OpenDataStore(app));
+        QCOMPARE(core::OpenDataStore(app), core::OpenStoreResult::Opened);
+        QVERIFY(core::HasProgramDataModule());
+        QCOMPARE(core::ProgramDataModule().DBPath, env.programFolder() + "/DB/");
+        QVERIFY(core::ProgramDataModule().DB_Table.active());
         app.Options.SortList = {"GROUP", "FIO DESC"};
         app.Options.IsReqPass = true;
-        QVERIFY(Norvex_DataModule->DB_Table.active());
-        core::DestroyDataModule();
-        QVERIFY(Norvex_DataModule == nullptr);
+        QCOMPARE(core::DestroyDataModule(), QStringList());
+        QVERIFY(!core::HasProgramDataModule());
         QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
         QCOMPARE(written.value("LastSorting").toString(), "GROUP,FIO DESC");
         QCOMPARE(written.value("IsReqPass").toInt(), 1);
     }
+
+    // Options that cannot be written are reported to the caller, and the
+    // store is closed all the same.
+    void destroyReportsWhatItCouldNotSave() {
+        Fixture f;
+        QFile blocker(f.env.root() + "/blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        platform::setRegistryRootsForTesting(blocker.fileName() + "/hkcu",
+                                             f.env.machineSettingsDir());
+        const QStringList errors = f.dm.DataModuleDestroy();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith("Не удалось записать"), qPrintable(errors.first()));
+        QVERIFY(!f.dm.Norvex_Session.isOpen());
+    }
+
+    void missingFolderIsReportedNotShown() {
+        TestEnvironment env;
+        core::TKelmarApplication app;
+        QCOMPARE(core::OpenDataStore(app), core::OpenStoreResult::NoDBFolder);
+        QVERIFY(core::HasProgramDataModule());
+        core::DestroyDataModule();
+    }
 };
 
-QTEST_MAIN(TestDataModule)
+ZARVELIN_TEST_MAIN(TestDataModule)
 #include "tst_datamodule.moc"

@@ -6,22 +6,24 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/beginform.h"
-#include "core/changepasswordform.h"
 #include "core/datamodule.h"
-#include "core/inputpasswordform.h"
 #include "core/kelmarapplication.h"
 #include "core/security.h"
-#include "platform/dialogs.h"
+#include "core/ui/beginform.h"
+#include "core/ui/changepasswordform.h"
+#include "core/ui/inputpasswordform.h"
 #include "platform/registry.h"
+#include "support/modaldriver.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 #include "support/widgets.h"
+#include "ui/dialogs.h"
 
 using core::TSecurity;
-using platform::MsgIcon;
 using testsupport::child;
 using testsupport::TestEnvironment;
 using testsupport::typeText;
+using ui::MsgIcon;
 
 namespace {
 
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("пароль"));
         user->click();
 
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(form, "OK_Button")->click();
         QCOMPARE(recorder.count(), 0);
         QCOMPARE(form.result(), 1);
@@ -117,7 +119,7 @@ private slots:
         auto* edit = child<QLineEdit>(form, "Password_Edit");
         typeText(edit, wrong);
 
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         QTest::keyClick(edit, Qt::Key_Return);  // the default button
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
@@ -170,34 +172,31 @@ private slots:
         TestEnvironment env;
         env.makePortableDbFolder();
         core::TKelmarApplication app;
-        QVERIFY(core::OpenDataStore(app));
+        QCOMPARE(core::OpenDataStore(app), core::OpenStoreResult::Opened);
         const auto destroy = qScopeGuard([] { core::DestroyDataModule(); });
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
+        testsupport::ModalDriver driver;
 
-        QTimer::singleShot(0, [] {
-            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(form);
-            child<QRadioButton>(*form, "IsAdmin_RB")->click();
-            typeText(child<QLineEdit>(*form, "Password_Edit"), QStringLiteral("kobrid"));
-            child<QPushButton>(*form, "OK_Button")->click();
+        driver.on<core::TBegin_Form>([](core::TBegin_Form& form) {
+            child<QRadioButton>(form, "IsAdmin_RB")->click();
+            typeText(child<QLineEdit>(form, "Password_Edit"), QStringLiteral("kobrid"));
+            child<QPushButton>(form, "OK_Button")->click();
         });
         QCOMPARE(core::ShowBeginForm(), 1);
         QVERIFY(app.Security.IsAdmin);
 
         // A wrong password first, then the right one.
-        QTimer::singleShot(0, [] {
-            auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            QVERIFY(prompt);
-            QCOMPARE(prompt->windowTitle(),
+        driver.on<core::TInputPassword_Form>([](core::TInputPassword_Form& prompt) {
+            QCOMPARE(prompt.windowTitle(),
                      QStringLiteral("Введите, пожалуйста, пароль администратора"));
-            QCOMPARE(prompt->size(), QSize(312, 137));
-            auto* edit = child<QLineEdit>(*prompt, "Password_Edit");
+            QCOMPARE(prompt.size(), QSize(312, 137));
+            auto* edit = child<QLineEdit>(prompt, "Password_Edit");
             QCOMPARE(edit->maxLength(), 20);
             typeText(edit, QStringLiteral("kobri"));
-            child<QPushButton>(*prompt, "Ok_But")->click();
-            QVERIFY(prompt->isVisible());
+            child<QPushButton>(prompt, "Ok_But")->click();
+            QVERIFY(prompt.isVisible());
             typeText(edit, QStringLiteral("d"));
-            child<QPushButton>(*prompt, "Ok_But")->click();
+            child<QPushButton>(prompt, "Ok_But")->click();
         });
         QString typed;
         QVERIFY(core::InputAdminPassword(
@@ -208,19 +207,19 @@ private slots:
         QCOMPARE(recorder.last().text, QStringLiteral("Неверный пароль! Повторите ввод."));
         QCOMPARE(recorder.last().icon, MsgIcon::Information);
 
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        driver.on<core::TInputPassword_Form>(
+            [](core::TInputPassword_Form& prompt) { prompt.close(); });
         typed = QStringLiteral("untouched");
         QVERIFY(!core::InputAdminPassword(QStringLiteral("Пароль"), typed));
         QCOMPARE(typed, QStringLiteral("untouched"));
 
         // The change dialog through its runner: the new password is stored.
-        QTimer::singleShot(0, [] {
-            auto* dialog = QApplication::activeModalWidget();
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Изменить пароль администратора"));
-            QCOMPARE(dialog->size(), QSize(312, 182));
-            typeText(child<QLineEdit>(*dialog, "NewPassword_Edit"), QStringLiteral("Ёлка"));
-            typeText(child<QLineEdit>(*dialog, "ConfirmPassword_Edit"), QStringLiteral("Ёлка"));
-            child<QPushButton>(*dialog, "Ok_But")->click();
+        driver.on<core::TChangePassword_Form>([](core::TChangePassword_Form& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Изменить пароль администратора"));
+            QCOMPARE(dialog.size(), QSize(312, 182));
+            typeText(child<QLineEdit>(dialog, "NewPassword_Edit"), QStringLiteral("Ёлка"));
+            typeText(child<QLineEdit>(dialog, "ConfirmPassword_Edit"), QStringLiteral("Ёлка"));
+            child<QPushButton>(dialog, "Ok_But")->click();
         });
         core::ShowChangePasswordForm();
         QCOMPARE(recorder.last().title, QStringLiteral("Пароль изменен"));
@@ -275,7 +274,7 @@ private slots:
         confirmEdit->setText(confirmation);
         confirmEdit->setFocus();
 
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(dialog, "Ok_But")->click();
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
@@ -298,7 +297,7 @@ private slots:
         QCOMPARE(password.size(), 20);
         child<QLineEdit>(dialog, "NewPassword_Edit")->setText(password);
         child<QLineEdit>(dialog, "ConfirmPassword_Edit")->setText(password);
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(dialog, "Ok_But")->click();
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().title, QStringLiteral("Пароль изменен"));
@@ -316,13 +315,13 @@ private slots:
         dialog.show();
         child<QLineEdit>(dialog, "NewPassword_Edit")->setText(QStringLiteral("новый"));
         child<QLineEdit>(dialog, "ConfirmPassword_Edit")->setText(QStringLiteral("новый"));
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(dialog, "Ok_But")->click();
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
-        QVERIFY2(
-            recorder.last().text.startsWith(QStringLiteral("Не удалось записать раздел реестра")),
-            qPrintable(recorder.last().text));
+        QVERIFY2(recorder.last().text.startsWith(
+                     QStringLiteral("Не удалось записать настройки в файле ")),
+                 qPrintable(recorder.last().text));
         QCOMPARE(recorder.last().icon, MsgIcon::Error);
         QVERIFY(dialog.isVisible());
         QVERIFY(security.CheckPassword(QStringLiteral("новый")));
@@ -336,7 +335,7 @@ private slots:
         dialog.show();
         child<QLineEdit>(dialog, "NewPassword_Edit")->setText(QStringLiteral("abc"));
         child<QLineEdit>(dialog, "ConfirmPassword_Edit")->setText(QStringLiteral("abc"));
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(dialog, "Cancel_But")->click();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(recorder.count(), 0);
@@ -344,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginForms)
+ZARVELIN_TEST_MAIN(TestLoginForms)
 #include "tst_loginforms.moc"

@@ -4,6 +4,7 @@
 #include "core/applicationoptions.h"
 #include "platform/registry.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 using core::TApplicationOptions;
 using testsupport::TestEnvironment;
@@ -11,7 +12,9 @@ using testsupport::TestEnvironment;
 class TestOptions : public QObject {
     Q_OBJECT
 
-    static QString iniPath(const TestEnvironment& env) { return env.userSettingsDir() + "/Kelmar/Zarvelin.ini"; }
+    static QString iniPath(const TestEnvironment& env) {
+        return env.userSettingsDir() + "/Kelmar/Zarvelin.ini";
+    }
 
 private slots:
     void firstRunUsesAndWritesTheDefaults() {
@@ -36,16 +39,24 @@ private slots:
         QTest::newRow("empty keeps the default") << "" << QStringList{"fio"};
         QTest::newRow("only commas") << ",,," << QStringList{};
         QTest::newRow("date descending") << "Date_Test DESC" << QStringList{"Date_Test DESC"};
-        QTest::newRow("unknown column dropped") << "FIO,NAME,AGE DESC" << QStringList{"FIO", "AGE DESC"};
-        QTest::newRow("nothing usable keeps the default") << "NAME;DROP TABLE user,Res" << QStringList{"fio"};
-        QTest::newRow("letter case of names and DESC") << "group desc,Fio" << QStringList{"group desc", "Fio"};
+        QTest::newRow("unknown column dropped")
+            << "FIO,NAME,AGE DESC" << QStringList{"FIO", "AGE DESC"};
+        QTest::newRow("nothing usable keeps the default")
+            << "NAME;DROP TABLE user,Res" << QStringList{"fio"};
+        QTest::newRow("letter case of names and DESC")
+            << "group desc,Fio" << QStringList{"group desc", "Fio"};
+        QTest::newRow("a column once, first item wins")
+            << "FIO,AGE,fio DESC,AGE DESC,FIO" << QStringList{"FIO", "AGE"};
+        QTest::newRow("thousands of repeats")
+            << QStringList(3000, "FIO").join(',') << QStringList{"FIO"};
     }
     void lastSorting() {
         QFETCH(QString, stored);
         QFETCH(QStringList, sortList);
         TestEnvironment env;
         {
-            platform::RegistryKey key(platform::RegistryRoot::CurrentUser, platform::programKeyPath());
+            platform::RegistryKey key(platform::RegistryRoot::CurrentUser,
+                                      platform::programKeyPath());
             key.writeString("LastSorting", stored);
             key.flush();
         }
@@ -72,7 +83,8 @@ private slots:
     void valueOfAnotherKindFailsTheLoad() {
         TestEnvironment env;
         {
-            platform::RegistryKey key(platform::RegistryRoot::CurrentUser, platform::programKeyPath());
+            platform::RegistryKey key(platform::RegistryRoot::CurrentUser,
+                                      platform::programKeyPath());
             key.writeString("BestFit", "да");
             key.flush();
         }
@@ -101,8 +113,10 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<int>>("positions");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("plain") << "FIO,AGE DESC" << 2 << QList<int>{1, 5} << QStringList{"FIO", "AGE DESC"};
-        QTest::newRow("commas around") << ",a,,bc," << 2 << QList<int>{2, 5} << QStringList{"a", "bc"};
+        QTest::newRow("plain") << "FIO,AGE DESC" << 2 << QList<int>{1, 5}
+                               << QStringList{"FIO", "AGE DESC"};
+        QTest::newRow("commas around")
+            << ",a,,bc," << 2 << QList<int>{2, 5} << QStringList{"a", "bc"};
         QTest::newRow("empty") << "" << 0 << QList<int>{} << QStringList{};
         QTest::newRow("one word") << "fio" << 1 << QList<int>{1} << QStringList{"fio"};
     }
@@ -122,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOptions)
+ZARVELIN_TEST_MAIN(TestOptions)
 #include "tst_options.moc"

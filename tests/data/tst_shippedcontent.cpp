@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/shippedcontent.h"
+#include "support/testmain.h"
 
 using namespace contenttest;
 
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShippedContent)
+ZARVELIN_TEST_MAIN(TestShippedContent)
 #include "tst_shippedcontent.moc"

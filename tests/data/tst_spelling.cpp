@@ -8,6 +8,7 @@
 #include "data/shippedcontent.h"
 #include "platform/rtf/rtfreader.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 using namespace contenttest;
 
@@ -60,7 +61,7 @@ QList<Text> shippedTexts() {
     }
     for (const Indicator& d : c.indicators)
         texts.append({QStringLiteral("indicator description %1").arg(d.id), d.text});
-    const QDir program(qEnvironmentVariable("ZARVELIN_PROGRAM_DIR"));
+    const QDir program(testsupport::programDir());
     for (const char* name : {"TestInstr.rtf", "ResInstr.rtf"})
         texts.append({QString::fromLatin1(name),
                       platform::rtfFilePlainText(program.filePath(QString::fromLatin1(name)))});
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpelling)
+ZARVELIN_TEST_MAIN(TestSpelling)
 #include "tst_spelling.moc"

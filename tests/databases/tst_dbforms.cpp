@@ -10,40 +10,35 @@
 #include <memory>
 
 #include "core/datamodule.h"
-#include "core/dbgrid.h"
 #include "core/kelmarapplication.h"
-#include "core/mainwindowref.h"
 #include "databases/adddbform.h"
 #include "databases/dbform.h"
-#include "platform/dialogs.h"
 #include "store/quote.h"
+#include "support/modaldriver.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 #include "support/widgets.h"
+#include "ui/dbgrid.h"
+#include "ui/dialogs.h"
 
-using platform::MsgIcon;
+using ui::MsgIcon;
 
 using testsupport::child;
 using testsupport::typeText;
-
-namespace {
-
-core::TNorvex_DataModule& dm() {
-    return *core::Norvex_DataModule;
-}
-
-int dbuser() {
-    return dm().User_Query.param(QStringLiteral("DBuser")).toInt();
-}
-
-}  // namespace
 
 class TestDBForms : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testsupport::TestEnvironment> env_;
     std::unique_ptr<core::TKelmarApplication> app_;
-    std::unique_ptr<QWidget> mainWindow_;
+    std::unique_ptr<core::TNorvex_DataModule> dm_;
+    std::unique_ptr<testsupport::ModalDriver> driver_;
     QMap<QString, int> ids_;
+    // How the current database was last set, as the main window hears it.
+    QStringList announced_;
+
+    core::TNorvex_DataModule& dm() { return *dm_; }
+    int dbuser() { return dm().OpenDBId(); }
 
     // A database and one subject in it.
     void addDatabase(const QString& name) {
@@ -56,6 +51,12 @@ class TestDBForms : public QObject {
         dm().Norvex_Session.execute(
             QStringLiteral("insert into USER (ID_DBUSER, FIO) values (%1, %2)")
                 .arg(QString::number(id), store::sqlQuote(QStringLiteral("Субъект ") + name)));
+    }
+
+    int subjectsOfName(const QString& name) {
+        return int(
+            dm().Norvex_Session.fetchAll("select ID_DB from DB where NAME = :n", {{"n", name}})
+                .rows.size());
     }
 
     QStringList listedNames() {
@@ -74,7 +75,7 @@ class TestDBForms : public QObject {
         return q.value(0).toInt();
     }
 
-    void selectRow(core::DBGrid* grid, const QString& name) {
+    void selectRow(ui::DBGrid* grid, const QString& name) {
         grid->setCurrentIndex(grid->model()->index(int(listedNames().indexOf(name)), 0));
         QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")), name);
     }
@@ -82,17 +83,25 @@ class TestDBForms : public QObject {
 private slots:
     void init() {
         env_ = std::make_unique<testsupport::TestEnvironment>();
-        env_->makePortableDbFolder();
+        const QString db = env_->makePortableDbFolder() + "/";
         app_ = std::make_unique<core::TKelmarApplication>();
-        QVERIFY(core::OpenDataStore(*app_));
-        mainWindow_ = std::make_unique<QWidget>();
-        mainWindow_->setWindowTitle(QStringLiteral("Профлайн"));
-        core::KShell_Form = mainWindow_.get();
+        dm_ = std::make_unique<core::TNorvex_DataModule>();
+        dm_->App = app_.get();
+        dm_->DBPath = db;
+        dm_->OpenStore(db);
+        announced_.clear();
+        connect(dm_.get(), &core::TNorvex_DataModule::currentDatabaseChanged, this,
+                [this](core::CurrentDBSource source) {
+                    announced_.append(
+                        (source == core::CurrentDBSource::Chosen ? "chosen: " : "saved: ") +
+                        dm().CurrentDBName);
+                });
+        driver_ = std::make_unique<testsupport::ModalDriver>();
         ids_.clear();
     }
     void cleanup() {
-        core::DestroyDataModule();
-        mainWindow_.reset();
+        driver_.reset();
+        dm_.reset();
         app_.reset();
         env_.reset();
     }
@@ -105,11 +114,11 @@ private slots:
     void chooserLayoutByRights() {
         QFETCH(bool, isAdmin);
         addDatabase(QStringLiteral("Школа"));
-        databases::TDB_Form form(isAdmin);
+        databases::TDB_Form form(dm(), isAdmin);
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Выбор базы данных"));
         QCOMPARE(form.size(), QSize(400, 254));
-        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        auto* grid = child<ui::DBGrid>(form, "DB_Grid");
         QCOMPARE(form.focusWidget(), grid);
         QVERIFY(grid->horizontalHeader()->isHidden());
         QCOMPARE(grid->model()->columnCount(), 1);
@@ -123,10 +132,10 @@ private slots:
     void okChoosesTheSelectedDatabase() {
         for (const char* n : {"школа 5", "Гимназия", "Школа 12", "арт-центр"})
             addDatabase(QString::fromUtf8(n));
-        databases::TDB_Form form(false);
+        databases::TDB_Form form(dm(), false);
         form.show();
         QCOMPARE(listedNames(), (QStringList{"арт-центр", "Гимназия", "Школа 12", "школа 5"}));
-        selectRow(child<core::DBGrid>(form, "DB_Grid"), QStringLiteral("Школа 12"));
+        selectRow(child<ui::DBGrid>(form, "DB_Grid"), QStringLiteral("Школа 12"));
 
         child<QPushButton>(form, "OK_Button")->click();
         QCOMPARE(form.result(), 1);
@@ -134,7 +143,7 @@ private slots:
         QCOMPARE(dm().CurrentDBId, id);
         QCOMPARE(dm().CurrentDBName, QStringLiteral("Школа 12"));
         QCOMPARE(dbuser(), id);
-        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Зарвелин - Школа 12"));
+        QCOMPARE(announced_, QStringList{"chosen: Школа 12"});
         QVERIFY(dm().User_Query.active());
         QCOMPARE(dm().User_Query.recordCount(), 1);
         QCOMPARE(dm().User_Query.asString(QStringLiteral("FIO")),
@@ -144,10 +153,10 @@ private slots:
     void doubleClickChooses() {
         addDatabase(QStringLiteral("Лицей"));
         addDatabase(QStringLiteral("Колледж"));
-        databases::TDB_Form form(false);
+        databases::TDB_Form form(dm(), false);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        auto* grid = child<ui::DBGrid>(form, "DB_Grid");
         selectRow(grid, QStringLiteral("Лицей"));
         const QRect cell = grid->visualRect(grid->currentIndex());
         // A double click as the system delivers it: a click, then the second press.
@@ -159,14 +168,14 @@ private slots:
 
     // With no database only Cancel (and, for an administrator, Create) work.
     void emptyList() {
-        databases::TDB_Form form(true);
+        databases::TDB_Form form(dm(), true);
         form.show();
         auto* ok = child<QPushButton>(form, "OK_Button");
         QVERIFY(!ok->isEnabled());
         QVERIFY(!child<QAction>(form, "EditDB")->isEnabled());
         QVERIFY(!child<QAction>(form, "DelDB")->isEnabled());
         QVERIFY(child<QAction>(form, "AddDB")->isEnabled());
-        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        auto* grid = child<ui::DBGrid>(form, "DB_Grid");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::keyClick(grid, Qt::Key_Return);
@@ -189,11 +198,11 @@ private slots:
         addDatabase(QStringLiteral("Другая"));
         dm().CurrentDBId = ids_.value(QStringLiteral("Открытая"));
         dm().ReopenSubjectList();
-        databases::TDB_Form form(true);
+        databases::TDB_Form form(dm(), true);
         form.show();
-        auto* grid = child<core::DBGrid>(form, "DB_Grid");
+        auto* grid = child<ui::DBGrid>(form, "DB_Grid");
         auto* del = child<QAction>(form, "DelDB");
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
 
         selectRow(grid, QStringLiteral("Открытая"));
         del->trigger();
@@ -201,21 +210,21 @@ private slots:
         QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
         QCOMPARE(recorder.last().text, QStringLiteral("Не могу удалить открытую базу данных!"));
         QCOMPARE(recorder.last().icon, MsgIcon::Error);
-        QCOMPARE(recorder.last().buttons, QList<int>{platform::Ok});
+        QCOMPARE(recorder.last().buttons, QList<int>{ui::Ok});
         QCOMPARE(listedNames().size(), 2);
 
         selectRow(grid, QStringLiteral("Другая"));
-        recorder.queueAnswer(platform::No);
+        recorder.queueAnswer(ui::No);
         del->trigger();
         QCOMPARE(recorder.last().title, QStringLiteral("Подтверждение удаления"));
         QCOMPARE(recorder.last().text,
                  QStringLiteral("Вы действительно хотите удалить базу данных?"));
         QCOMPARE(recorder.last().icon, MsgIcon::Question);
-        QCOMPARE(recorder.last().buttons, (QList<int>{platform::Yes, platform::No}));
-        QCOMPARE(recorder.last().defaultButton, int(platform::No));
+        QCOMPARE(recorder.last().buttons, (QList<int>{ui::Yes, ui::No}));
+        QCOMPARE(recorder.last().defaultButton, int(ui::No));
         QCOMPARE(listedNames().size(), 2);
 
-        recorder.queueAnswer(platform::Yes);
+        recorder.queueAnswer(ui::Yes);
         del->trigger();
         QCOMPARE(listedNames(), QStringList{"Открытая"});
         // Its subjects stay behind.
@@ -242,11 +251,11 @@ private slots:
         addDatabase(QStringLiteral("Гимназия Lyceum"));
         addDatabase(QStringLiteral("Акварель"));
         dm().DB_Table.first();  // "Акварель"
-        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
         dialog.show();
         auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
         typeText(edit, typed);
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         child<QPushButton>(dialog, "OK_Button")->click();
 
         if (refused) {
@@ -287,7 +296,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         addDatabase(QStringLiteral("Старая"));
-        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Создать новую базу данных"));
         QCOMPARE(dialog.size(), QSize(359, 133));
@@ -307,11 +316,11 @@ private slots:
         QCOMPARE(dm().CurrentDBId, id);
         QCOMPARE(dm().CurrentDBName, stored);
         QCOMPARE(dbuser(), id);
-        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Kelmar Shell - ") + stored);
+        QCOMPARE(announced_, QStringList{"saved: " + stored});
     }
 
     void emptyingTheNameDisablesOk() {
-        databases::TAddDB_Form dialog(QStringLiteral("Add"));
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
         dialog.show();
         auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
         typeText(edit, QStringLiteral("Я"));
@@ -329,7 +338,7 @@ private slots:
         addDatabase(QStringLiteral("Первая"));
         addDatabase(QStringLiteral("Вторая"));
         dm().DB_Table.locate(QStringLiteral("NAME"), QStringLiteral("Первая"));
-        databases::TAddDB_Form dialog(QStringLiteral("Edit"));
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Edit"));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Изменить данные о базе данных"));
         auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
@@ -337,64 +346,164 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("Первая"));
         QVERIFY(!ok->isEnabled());
         edit->setText(QStringLiteral("вторая "));
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         ok->click();
         QCOMPARE(recorder.count(), 0);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(listedNames(), (QStringList{"вторая", "Вторая"}));
         QCOMPARE(dm().CurrentDBId, ids_.value(QStringLiteral("Первая")));
         QCOMPARE(dm().CurrentDBName, QStringLiteral("вторая"));
-        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Kelmar Shell - вторая"));
+        QCOMPARE(announced_, QStringList{"saved: вторая"});
     }
 
     void cancelSavesNothing() {
         addDatabase(QStringLiteral("Первая"));
-        databases::TAddDB_Form dialog(QStringLiteral("Edit"));
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Edit"));
         dialog.show();
         child<QLineEdit>(dialog, "NameDB_Edit")->setText(QStringLiteral("Другое"));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(listedNames(), QStringList{"Первая"});
         QCOMPARE(dbuser(), 0);
-        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Профлайн"));
+        QVERIFY(announced_.isEmpty());
+    }
+
+    // Another copy of the program on the same DB folder changes the list:
+    // the chooser shows the list as it is when it opens.
+    void chooserReadsTheListWhenItOpens() {
+        addDatabase(QStringLiteral("Старая"));
+        addDatabase(QStringLiteral("Удалённая"));
+        store::Session other;
+        other.open(dm().DBPath);
+        other.execute("insert into DB (NAME) values ( 'Новая' )");
+        other.execute("delete from DB where NAME = 'Удалённая'");
+        databases::TDB_Form form(dm(), true);
+        QCOMPARE(listedNames(), (QStringList{"Новая", "Старая"}));
+    }
+
+    // The name test asks the engine when the name is saved, so a name that
+    // another copy stored meanwhile is refused and shown.
+    void duplicateTestAsksTheEngine() {
+        addDatabase(QStringLiteral("Лицей"));
+        store::Session other;
+        other.open(dm().DBPath);
+        other.execute("insert into DB (NAME) values ( 'Школа 5' )");
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
+        dialog.show();
+        typeText(child<QLineEdit>(dialog, "NameDB_Edit"), QStringLiteral("школа 5"));
+        ui::DialogRecorder recorder;
+        child<QPushButton>(dialog, "OK_Button")->click();
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().text,
+                 QStringLiteral("База данных с таким именем уже существует!"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(listedNames(), (QStringList{"Лицей", "Школа 5"}));
+        QCOMPARE(dm().DB_Table.asString("NAME"), QStringLiteral("Школа 5"));
+        QCOMPARE(subjectsOfName("школа 5"), 0);
+    }
+
+    // Renaming a database that another copy deleted: a clear message, the
+    // list as it is now, and no other database made current.
+    void renamingADeletedDatabase() {
+        addDatabase(QStringLiteral("Первая"));
+        addDatabase(QStringLiteral("Вторая"));
+        addDatabase(QStringLiteral("Третья"));
+        dm().SetCurrentDB(ids_.value("Первая"), "Первая", core::CurrentDBSource::Chosen);
+        announced_.clear();
+        databases::TDB_Form form(dm(), true);
+        form.show();
+        selectRow(child<ui::DBGrid>(form, "DB_Grid"), QStringLiteral("Вторая"));
+        store::Session other;
+        other.open(dm().DBPath);
+        other.execute("delete from DB where NAME = 'Вторая'");
+        ui::DialogRecorder recorder;
+        driver_->on<databases::TAddDB_Form>([](databases::TAddDB_Form& dialog) {
+            auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+            edit->setText(QStringLiteral("Вторая-новая"));
+            child<QPushButton>(dialog, "OK_Button")->click();
+        });
+        child<QAction>(form, "EditDB")->trigger();
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+        QVERIFY2(
+            recorder.last().text.startsWith("Запись была удалена или изменена другой программой"),
+            qPrintable(recorder.last().text));
+        QCOMPARE(listedNames(), (QStringList{"Первая", "Третья"}));
+        QCOMPARE(dm().DB_Table.recNo(), -1);
+        QCOMPARE(dm().CurrentDBId, ids_.value("Первая"));
+        QVERIFY(announced_.isEmpty());
+        QVERIFY(form.isVisible());
+    }
+
+    // Text that cannot be stored as typed is refused, naming the field; the
+    // dialog keeps what was typed.
+    void nameWithControlCharacters() {
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
+        dialog.show();
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        const QString typed = QString("Школа") + QChar(0) + "5";
+        edit->setText(typed);
+        ui::DialogRecorder recorder;
+        child<QPushButton>(dialog, "OK_Button")->click();
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(
+            recorder.last().text,
+            QStringLiteral("Поле \"Название базы данных\" содержит недопустимый управляющий символ "
+                           "(код U+0000) в позиции 6. Удалите его и повторите ввод."));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(listedNames().isEmpty());
+    }
+
+    // The 150-character limit counts whole characters: an emoji at the
+    // limit is stored whole, and the stored text is valid for every reader.
+    void emojiAtTheLimitIsStoredWhole() {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
+        dialog.show();
+        auto* edit = child<QLineEdit>(dialog, "NameDB_Edit");
+        edit->setText(QString(149, u'ж') + smile + smile);
+        QCOMPARE(edit->text(), QString(149, u'ж') + smile);
+        child<QPushButton>(dialog, "OK_Button")->click();
+        QVERIFY(!dialog.isVisible());
+        store::Session other;
+        other.open(dm().DBPath);
+        const store::FetchResult stored =
+            other.fetchAll("select NAME, length(NAME), hex(NAME) from DB", {});
+        QCOMPARE(stored.rows.front().value(0).toString(), QString(149, u'ж') + smile);
+        QCOMPARE(stored.rows.front().value(1).toInt(), 150);
+        QVERIFY(stored.rows.front().value(2).toString().endsWith("F09F9880"));
     }
 
     // Through the runners, modal, as the program calls them: a database
     // created from the chooser's menu is selected there, then chosen.
     void createFromTheChooser() {
         addDatabase(QStringLiteral("Ясли"));
-        platform::DialogRecorder recorder;
-        QTimer::singleShot(0, [] {
-            auto* chooser = QApplication::activeModalWidget();
-            QVERIFY(chooser);
-            QTimer::singleShot(0, [chooser] {
-                auto* dialog = QApplication::activeModalWidget();
-                QVERIFY(dialog && dialog != chooser);
-                QCOMPARE(dialog->windowTitle(), QStringLiteral("Создать новую базу данных"));
-                typeText(child<QLineEdit>(*dialog, "NameDB_Edit"), QStringLiteral("Арбуз"));
-                child<QPushButton>(*dialog, "OK_Button")->click();
-                QTimer::singleShot(0, [chooser] {
-                    QCOMPARE(QApplication::activeModalWidget(), chooser);
-                    QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")),
-                             QStringLiteral("Арбуз"));
-                    auto* grid = child<core::DBGrid>(*chooser, "DB_Grid");
-                    QCOMPARE(grid->currentIndex().row(), 0);
-                    child<QPushButton>(*chooser, "OK_Button")->click();
-                });
-            });
-            child<QAction>(*chooser, "AddDB")->trigger();
+        ui::DialogRecorder recorder;
+        driver_->on<databases::TDB_Form>(
+            [](databases::TDB_Form& chooser) { child<QAction>(chooser, "AddDB")->trigger(); });
+        driver_->on<databases::TAddDB_Form>([](databases::TAddDB_Form& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Создать новую базу данных"));
+            typeText(child<QLineEdit>(dialog, "NameDB_Edit"), QStringLiteral("Арбуз"));
+            child<QPushButton>(dialog, "OK_Button")->click();
         });
-        QCOMPARE(databases::ShowDBForm(true), 1);
+        driver_->on<databases::TDB_Form>([this](databases::TDB_Form& chooser) {
+            QCOMPARE(dm().DB_Table.asString(QStringLiteral("NAME")), QStringLiteral("Арбуз"));
+            auto* grid = child<ui::DBGrid>(chooser, "DB_Grid");
+            QCOMPARE(grid->currentIndex().row(), 0);
+            child<QPushButton>(chooser, "OK_Button")->click();
+        });
+        QCOMPARE(databases::ShowDBForm(dm(), true), 1);
         QCOMPARE(dm().CurrentDBName, QStringLiteral("Арбуз"));
-        QCOMPARE(mainWindow_->windowTitle(), QStringLiteral("Зарвелин - Арбуз"));
+        QCOMPARE(announced_, (QStringList{"saved: Арбуз", "chosen: Арбуз"}));
         QCOMPARE(recorder.count(), 0);
 
         // A user cancels: 2, nothing changes.
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-        QCOMPARE(databases::ShowDBForm(false), 2);
+        driver_->on<databases::TDB_Form>([](databases::TDB_Form& chooser) { chooser.close(); });
+        QCOMPARE(databases::ShowDBForm(dm(), false), 2);
         QCOMPARE(dm().CurrentDBName, QStringLiteral("Арбуз"));
     }
 };
 
-QTEST_MAIN(TestDBForms)
+ZARVELIN_TEST_MAIN(TestDBForms)
 #include "tst_dbforms.moc"

@@ -3,44 +3,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
-#include "core/beginform.h"
-#include "core/entry.h"
+#include "core/ui/beginform.h"
+#include "core/ui/entry.h"
 #include "databases/dbform.h"
-#include "platform/dialogs.h"
 #include "store/session.h"
+#include "support/modaldriver.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 #include "support/widgets.h"
+#include "ui/dialogs.h"
 
 using testsupport::child;
 
 namespace {
-
-// Acts on the modal windows in turn, each once it is the active modal one.
-class Script : public QObject {
-public:
-    using Step = std::pair<QString, std::function<void(QWidget&)>>;
-    explicit Script(QList<Step> steps) : steps_(std::move(steps)) {
-        timer_.setInterval(10);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (steps_.isEmpty() || !modal || modal->objectName() != steps_.first().first) return;
-            const Step step = steps_.takeFirst();
-            ++done_;
-            step.second(*modal);
-        });
-        timer_.start();
-    }
-    int done() const { return done_; }
-
-private:
-    QList<Step> steps_;
-    QTimer timer_;
-    int done_ = 0;
-};
 
 core::EntryStages programStages(std::optional<bool>& mainFormAdmin) {
     core::EntryStages stages;
@@ -71,20 +49,20 @@ private slots:
         QFETCH(bool, inLogin);
         testsupport::TestEnvironment env;
         env.makePortableDbFolder();
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         std::optional<bool> mainFormAdmin;
-        QList<Script::Step> steps{{QStringLiteral("Begin_Form"), [inLogin](QWidget& w) {
-                                       if (inLogin)
-                                           QTest::keyClick(&w, Qt::Key_Escape);
-                                       else
-                                           child<QPushButton>(w, "OK_Button")->click();
-                                   }}};
+        testsupport::ModalDriver driver;
+        driver.on(QStringLiteral("Begin_Form"), [inLogin](QWidget& w) {
+            if (inLogin)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                child<QPushButton>(w, "OK_Button")->click();
+        });
         if (!inLogin)
-            steps.append({QStringLiteral("DB_Form"),
-                          [](QWidget& w) { child<QPushButton>(w, "Cancel_Button")->click(); }});
-        Script script(steps);
+            driver.on(QStringLiteral("DB_Form"),
+                      [](QWidget& w) { child<QPushButton>(w, "Cancel_Button")->click(); });
         QCOMPARE(core::RunEntrySequence(programStages(mainFormAdmin)), 0);
-        QCOMPARE(script.done(), steps.size());
+        QVERIFY(driver.finished());
         QCOMPARE(recorder.count(), 0);
         QVERIFY(!mainFormAdmin);
     }
@@ -99,26 +77,24 @@ private slots:
             session.open(db);
             session.execute(QStringLiteral("insert into DB (NAME) values ('Школа')"));
         }
-        platform::DialogRecorder recorder;
+        ui::DialogRecorder recorder;
         std::optional<bool> mainFormAdmin;
-        Script script({{QStringLiteral("Begin_Form"),
-                        [](QWidget& w) {
-                            child<QRadioButton>(w, "IsAdmin_RB")->click();
-                            child<QLineEdit>(w, "Password_Edit")->setText(QStringLiteral("kobri"));
-                            child<QPushButton>(w, "OK_Button")->click();
-                        }},
-                       {QStringLiteral("Begin_Form"),
-                        [](QWidget& w) {
-                            QTest::keyClicks(child<QLineEdit>(w, "Password_Edit"),
-                                             QStringLiteral("d"));
-                            child<QPushButton>(w, "OK_Button")->click();
-                        }},
-                       {QStringLiteral("DB_Form"), [](QWidget& w) {
-                            QVERIFY(child<QToolButton>(w, "DBWork_Button")->isVisible());
-                            child<QPushButton>(w, "OK_Button")->click();
-                        }}});
+        testsupport::ModalDriver driver;
+        driver.on(QStringLiteral("Begin_Form"), [](QWidget& w) {
+            child<QRadioButton>(w, "IsAdmin_RB")->click();
+            child<QLineEdit>(w, "Password_Edit")->setText(QStringLiteral("kobri"));
+            child<QPushButton>(w, "OK_Button")->click();
+        });
+        driver.on(QStringLiteral("Begin_Form"), [](QWidget& w) {
+            QTest::keyClicks(child<QLineEdit>(w, "Password_Edit"), QStringLiteral("d"));
+            child<QPushButton>(w, "OK_Button")->click();
+        });
+        driver.on(QStringLiteral("DB_Form"), [](QWidget& w) {
+            QVERIFY(child<QToolButton>(w, "DBWork_Button")->isVisible());
+            child<QPushButton>(w, "OK_Button")->click();
+        });
         QCOMPARE(core::RunEntrySequence(programStages(mainFormAdmin)), 0);
-        QCOMPARE(script.done(), 3);
+        QCOMPARE(driver.stepsRun(), 3);
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(recorder.last().text,
                  QStringLiteral("Неверный пароль администратора! Повторите ввод!"));
@@ -126,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEntryWindows)
+ZARVELIN_TEST_MAIN(TestEntryWindows)
 #include "tst_entrywindows.moc"

@@ -1,91 +1,18 @@
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <QTranslator>
 
 #include "platform/codepage1251.h"
-#include "platform/dialogs.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 using namespace platform;
 
 class TestPlatform : public QObject {
     Q_OBJECT
 
-    QTranslator translator_;
-
-    static QMessageBox* openBox() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-        return nullptr;
-    }
-
 private slots:
-    void initTestCase() {
-        QVERIFY(translator_.load(QLocale(QLocale::Russian, QLocale::Russia), "qtbase", "_",
-                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-        QApplication::installTranslator(&translator_);
-    }
-
-    void recorderAnswersFromItsQueue() {
-        DialogRecorder recorder;
-        recorder.queueAnswer(Yes);
-        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question,
-                            {Yes, No}, No),
-                 int(Yes));
-        // With the queue empty the default button answers.
-        QCOMPARE(messageBox(nullptr, "Подтверждение удаления", "Удалить?", MsgIcon::Question,
-                            {Yes, No}, No),
-                 int(No));
-        QCOMPARE(recorder.count(), 2);
-        QCOMPARE(recorder.last().defaultButton, int(No));
-        QCOMPARE(recorder.last().buttons, (QList<int>{Yes, No}));
-        recorder.queueInput(QString("9 А"));
-        recorder.queueInput(std::nullopt);
-        QCOMPARE(inputBox(nullptr, "Добавить группу", "Группа"), "9 А");
-        QCOMPARE(inputBox(nullptr, "Изменить название группы", "Группа", "8 Б"), "8 Б");
-        QCOMPARE(recorder.inputs().size(), 2);
-        QCOMPARE(recorder.inputs().last().defaultText, "8 Б");
-    }
-
-    void realBoxShowsRussianButtonsAndDefault() {
-        int result = 0;
-        QStringList buttonTexts;
-        bool noIsDefault = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(openBox() != nullptr);
-            QMessageBox* box = openBox();
-            for (QAbstractButton* b : box->buttons()) buttonTexts << b->text().remove('&');
-            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        result =
-            messageBox(nullptr, "Подтверждение удаления", "Вы действительно хотите удалить группу?",
-                       MsgIcon::Question, {Yes, No}, No);
-        QCOMPARE(result, int(No));
-        QVERIFY(noIsDefault);
-        buttonTexts.sort();
-        QCOMPARE(buttonTexts, (QStringList{"Да", "Нет"}));
-    }
-
-    void guardedHandlerShowsTheErrorAndGoesOn() {
-        DialogRecorder recorder;
-        int after = 0;
-        QVERIFY(!guarded(nullptr, [] { throw Error("Запись заблокирована."); }));
-        QVERIFY(guarded(nullptr, [&] { ++after; }));
-        QCOMPARE(after, 1);
-        QCOMPARE(recorder.count(), 1);
-        QCOMPARE(recorder.last().title, "Ошибка");
-        QCOMPARE(recorder.last().text, "Запись заблокирована.");
-        QCOMPARE(recorder.last().icon, MsgIcon::Error);
-    }
-
     void refusedRegistryWriteIsAnError() {
         testsupport::TestEnvironment env;
         env.makeMachineRootUnwritable();
@@ -126,7 +53,70 @@ private slots:
         QVERIFY(!toCp1251("日本").has_value());
         QVERIFY(!toCp1251("ü").has_value());
     }
+
+    // Limits count whole characters: an emoji is one, and is never cut.
+    void limitsCountWholeCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kept");
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("plain") << "Иванов" << 3 << 6 << "Ива";
+        QTest::newRow("emoji at the limit") << "Ян" + smile << 3 << 3 << "Ян" + smile;
+        QTest::newRow("emoji across the limit") << "Яна" + smile << 4 << 4 << "Яна" + smile;
+        QTest::newRow("emoji just past the limit") << "Яна" + smile << 3 << 4 << "Яна";
+        QTest::newRow("only emoji") << smile + smile + smile << 2 << 3 << smile + smile;
+        QTest::newRow("empty") << "" << 5 << 0 << "";
+    }
+    void limitsCountWholeCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        QFETCH(QString, kept);
+        QCOMPARE(characterCount(text), count);
+        QCOMPARE(leftCharacters(text, limit), kept);
+    }
+
+    void fieldTextChecks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<QString>("message");
+        const QString none;
+        QTest::newRow("ordinary name") << "О'Брайен Анна-Мария 😀" << false << none;
+        QTest::newRow("NUL")
+            << QString("Ив") + QChar(0) + "ан" << false
+            << "Поле \"Поле\" содержит недопустимый управляющий символ (код U+0000) "
+               "в позиции 3. Удалите его и повторите ввод.";
+        QTest::newRow("escape")
+            << QString("a") + QChar(0x1b) << true
+            << "Поле \"Поле\" содержит недопустимый управляющий символ (код U+001B) "
+               "в позиции 2. Удалите его и повторите ввод.";
+        QTest::newRow("tab in one line")
+            << "a\tb" << false
+            << "Поле \"Поле\" содержит недопустимый управляющий символ (код "
+               "U+0009) в позиции 2. Удалите его и повторите ввод.";
+        QTest::newRow("line break in one line")
+            << "первая\nвторая" << false
+            << "Поле \"Поле\" не может содержать перевод строки (позиция 7). Удалите его и "
+               "повторите ввод.";
+        QTest::newRow("line breaks in many lines") << "первая\r\nвторая\tстрока" << true << none;
+        QTest::newRow("half of a character") << QString("Ян") + QChar(0xD83D) << false
+                                             << "Поле \"Поле\" содержит повреждённый символ в "
+                                                "позиции 3. Удалите его и повторите ввод.";
+        QTest::newRow("position counts characters")
+            << QString::fromUtf8("\xF0\x9F\x98\x80") + QChar(7) << false
+            << "Поле \"Поле\" содержит недопустимый управляющий символ (код U+0007) в позиции 2. "
+               "Удалите его и повторите ввод.";
+    }
+    void fieldTextChecks() {
+        QFETCH(QString, text);
+        QFETCH(bool, multiLine);
+        QFETCH(QString, message);
+        const auto problem =
+            CheckFieldText("Поле", text, multiLine ? TextKind::MultiLine : TextKind::OneLine);
+        QCOMPARE(problem.value_or(QString()), message);
+    }
 };
 
-QTEST_MAIN(TestPlatform)
+ZARVELIN_TEST_MAIN(TestPlatform)
 #include "tst_platform.moc"

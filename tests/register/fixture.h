@@ -3,29 +3,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
 #include "store/quote.h"
+#include "support/modaldriver.h"
 #include "support/testenv.h"
 
 namespace fixture {
-
-// The watchers of onModal still waiting for their window.
-inline QObject& modalWatchers() {
-    static QObject* owner = new QObject(qApp);
-    return *owner;
-}
-
-// Drops the watchers a test left behind (for a window that never came), so
-// that they cannot act in a later test.
-inline void cancelPendingModals() {
-    qDeleteAll(modalWatchers().findChildren<QTimer*>());
-}
 
 // One program run after another in the same private world: the tables of
 // a portable DB folder, the settings roots and the program folder survive
@@ -33,23 +20,24 @@ inline void cancelPendingModals() {
 class Program {
 public:
     Program() { env.makePortableDbFolder(); }
-    ~Program() {
-        cancelPendingModals();
-        endRun();
-    }
+    ~Program() { endRun(); }
 
     // Creates the application object and opens the store, as the start-up does.
     void startRun() {
         app = std::make_unique<core::TKelmarApplication>();
-        QVERIFY(core::OpenDataStore(*app));
+        dm_ = std::make_unique<core::TNorvex_DataModule>();
+        dm_->App = app.get();
+        dm_->DBPath = app->GetDBFolder();
+        dm_->OpenStore(dm_->DBPath);
     }
     // Tears down as the end of the program does; the options are saved.
     void endRun() {
-        core::DestroyDataModule();
+        if (dm_) QCOMPARE(dm_->DataModuleDestroy(), QStringList());
+        dm_.reset();
         app.reset();
     }
 
-    core::TNorvex_DataModule& dm() const { return *core::Norvex_DataModule; }
+    core::TNorvex_DataModule& dm() const { return *dm_; }
 
     // A database made current, with its subject list open.
     int chooseNewDatabase(const QString& name) {
@@ -59,6 +47,7 @@ public:
         dbs.post();
         dm().CurrentDBId = int(dm().Norvex_Session.lastInsertId());
         dm().CurrentDBName = name;
+        dm().User_Query.setParam(QStringLiteral("DBuser"), dm().CurrentDBId);
         dm().ReopenSubjectList();
         return dm().CurrentDBId;
     }
@@ -87,25 +76,10 @@ public:
 
     testsupport::TestEnvironment env;
     std::unique_ptr<core::TKelmarApplication> app;
-};
 
-// Runs action on the modal window of class T as soon as it is shown.
-template <class T, class F>
-void onModal(F action) {
-    auto* timer = new QTimer(&modalWatchers());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action]() mutable {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        const QPointer<T> guard(window);
-        action(*window);
-        // A test that failed half-way must not leave the dialog waiting.
-        if (guard && guard->isVisible()) guard->reject();
-    });
-    timer->start();
-}
+private:
+    std::unique_ptr<core::TNorvex_DataModule> dm_;
+};
 
 // Types a text key by key, Cyrillic included.
 inline void type(QWidget* widget, const QString& text) {

@@ -1,9 +1,10 @@
 #include <QPushButton>
 
-#include "core/dbgrid.h"
 #include "fixture.h"
-#include "platform/dialogs.h"
 #include "register/groupform.h"
+#include "support/testmain.h"
+#include "ui/dbgrid.h"
+#include "ui/dialogs.h"
 
 using shell::TGroup_Form;
 
@@ -27,9 +28,13 @@ private slots:
     void init() {
         program = std::make_unique<fixture::Program>();
         program->startRun();
+        driver = std::make_unique<testsupport::ModalDriver>();
         program->chooseNewDatabase(QStringLiteral("Школа"));
     }
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        driver.reset();
+        program.reset();
+    }
 
     void dialogShowsTheGroupsByName() {
         for (const char* name : {"Вторая", "Первая", "а-класс"})
@@ -39,14 +44,14 @@ private slots:
         QStringList shown;
         QString title;
         bool okHasFocus = false;
-        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+        driver->on<TGroup_Form>([&](TGroup_Form& g) {
             title = g.windowTitle();
             for (int row = 0; row < g.Group_DBGrid->model()->rowCount(); ++row)
                 shown.append(g.Group_DBGrid->model()->index(row, 0).data().toString());
             okHasFocus = g.focusWidget() == g.Ok_But;
             QTest::keyClick(&g, Qt::Key_Return);
         });
-        shell::ShowGroupForm();
+        shell::ShowGroupForm(program->dm());
         QCOMPARE(title, QStringLiteral("Группы тестируемых"));
         QCOMPARE(shown, (QStringList{"а-класс", "Вторая", "Первая"}));
         QVERIFY(okHasFocus);
@@ -84,15 +89,15 @@ private slots:
         QFETCH(int, errors);
         program->dm().Norvex_Session.execute(
             QStringLiteral("insert into GROUP (NAME) values ('Группа')"));
-        platform::DialogRecorder boxes;
+        ui::DialogRecorder boxes;
         for (const auto& a : answers) boxes.queueInput(a);
-        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+        driver->on<TGroup_Form>([&](TGroup_Form& g) {
             QTest::mouseClick(g.findChild<QPushButton*>(button), Qt::LeftButton);
             // The list shows the table as it is now.
             QCOMPARE(g.Group_DBGrid->model()->rowCount(), stored.size());
             g.accept();
         });
-        shell::ShowGroupForm();
+        shell::ShowGroupForm(program->dm());
         QCOMPARE(storedGroups(program->dm()), stored);
         QCOMPARE(boxes.count(), errors);
         if (errors) QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
@@ -109,23 +114,23 @@ private slots:
             program->dm().Norvex_Session.execute(
                 QStringLiteral("insert into GROUP (NAME) values (%1)")
                     .arg(store::sqlQuote(QString::fromUtf8(name))));
-        platform::DialogRecorder boxes;
+        ui::DialogRecorder boxes;
         boxes.queueInput(QStringLiteral("Б2"));
-        fixture::onModal<TGroup_Form>([&](TGroup_Form& g) {
+        driver->on<TGroup_Form>([&](TGroup_Form& g) {
             const QRect cell = g.Group_DBGrid->visualRect(g.Group_DBGrid->model()->index(1, 0));
             QTest::mouseClick(g.Group_DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(g.Group_DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
             g.accept();
         });
-        shell::ShowGroupForm();
+        shell::ShowGroupForm(program->dm());
         QCOMPARE(storedGroups(program->dm()), (QStringList{"А", "Б2", "В"}));
     }
 
     void deletion_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("yes") << int(platform::Yes) << QStringList{"Вторая"};
-        QTest::newRow("no") << int(platform::No) << QStringList{"Первая", "Вторая"};
+        QTest::newRow("yes") << int(ui::Yes) << QStringList{"Вторая"};
+        QTest::newRow("no") << int(ui::No) << QStringList{"Первая", "Вторая"};
     }
     void deletion() {
         QFETCH(int, answer);
@@ -135,21 +140,21 @@ private slots:
         dm.Norvex_Session.execute(QStringLiteral("insert into GROUP (NAME) values ('Вторая')"));
         program->addSubject(QStringLiteral("Иванов"), 20, QStringLiteral("М"),
                             QStringLiteral("Первая"));
-        platform::DialogRecorder boxes;
+        ui::DialogRecorder boxes;
         boxes.queueAnswer(answer);
-        fixture::onModal<TGroup_Form>([](TGroup_Form& g) {
+        driver->on<TGroup_Form>([](TGroup_Form& g) {
             g.Group_DBGrid->setCurrentIndex(
                 g.Group_DBGrid->model()->index(1, 0));  // "Первая" (by name)
             QTest::mouseClick(g.Del_But, Qt::LeftButton);
             g.accept();
         });
-        shell::ShowGroupForm();
+        shell::ShowGroupForm(program->dm());
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().title, QStringLiteral("Подтверждение удаления"));
         QCOMPARE(boxes.last().text, QStringLiteral("Вы действительно хотите удалить группу?"));
-        QCOMPARE(boxes.last().icon, platform::MsgIcon::Question);
-        QCOMPARE(boxes.last().buttons, (QList<int>{platform::Yes, platform::No}));
-        QCOMPARE(boxes.last().defaultButton, int(platform::No));
+        QCOMPARE(boxes.last().icon, ui::MsgIcon::Question);
+        QCOMPARE(boxes.last().buttons, (QList<int>{ui::Yes, ui::No}));
+        QCOMPARE(boxes.last().defaultButton, int(ui::No));
         QCOMPARE(storedGroups(dm), stored);
         // The subject keeps the name of its group.
         dm.ReopenSubjectList();
@@ -157,20 +162,21 @@ private slots:
     }
 
     void deletingInAnEmptyListIsRefused() {
-        platform::DialogRecorder boxes;
-        boxes.queueAnswer(platform::Yes);
-        fixture::onModal<TGroup_Form>([](TGroup_Form& g) {
+        ui::DialogRecorder boxes;
+        boxes.queueAnswer(ui::Yes);
+        driver->on<TGroup_Form>([](TGroup_Form& g) {
             QTest::mouseClick(g.Del_But, Qt::LeftButton);
             g.accept();
         });
-        shell::ShowGroupForm();
+        shell::ShowGroupForm(program->dm());
         QCOMPARE(boxes.count(), 2);
         QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
     }
 
 private:
     std::unique_ptr<fixture::Program> program;
+    std::unique_ptr<testsupport::ModalDriver> driver;
 };
 
-QTEST_MAIN(TestGroupForm)
+ZARVELIN_TEST_MAIN(TestGroupForm)
 #include "tst_groupform.moc"

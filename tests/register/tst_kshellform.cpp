@@ -10,9 +10,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 
-#include "core/mainwindowref.h"
 #include "fixture.h"
-#include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/registry.h"
 #include "register/aboutform.h"
@@ -21,6 +19,8 @@
 #include "register/kshellform.h"
 #include "register/productinfo.h"
 #include "register/userform.h"
+#include "support/testmain.h"
+#include "ui/dialogs.h"
 
 using shell::TKShell_Form;
 
@@ -65,8 +65,10 @@ private slots:
     void init() {
         program = std::make_unique<fixture::Program>();
         program->startRun();
+        driver = std::make_unique<testsupport::ModalDriver>();
     }
     void cleanup() {
+        driver.reset();
         form.reset();
         program.reset();
     }
@@ -103,8 +105,7 @@ private slots:
         QFETCH(bool, isAdmin);
         QFETCH(QStringList, enabled);
         program->app->Options.IsReqPass = true;
-        form = shell::CreateMainForm(isAdmin);
-        QCOMPARE(core::KShell_Form.data(), form.get());
+        form = shell::CreateMainForm(program->dm(), isAdmin);
         QStringList actual;
         for (QAction* a : form->KShell_ActionList())
             if (a->isEnabled()) actual.append(a->objectName());
@@ -119,7 +120,7 @@ private slots:
     }
 
     void actionsTable() {
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         struct Row {
             const char* name;
             const char* category;
@@ -171,7 +172,7 @@ private slots:
     }
 
     void menusToolBarAndPopup() {
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         QStringList titles;
         QList<QStringList> items;
         for (QAction* menuAction : form->menuBar()->actions()) {
@@ -224,7 +225,7 @@ private slots:
         program->chooseNewDatabase(QStringLiteral("Школа"));
         program->addSubject(QStringLiteral("Иванов"), 15, QStringLiteral("М"));
         program->dm().ReopenSubjectList();
-        form = shell::CreateMainForm(isAdmin);
+        form = shell::CreateMainForm(program->dm(), isAdmin);
         int count = 0;
         QAction* target = form->findChild<QAction*>(action);
         QVERIFY(target);
@@ -248,7 +249,7 @@ private slots:
                             QStringLiteral("03.12.2019"));
         core::TNorvex_DataModule& dm = program->dm();
         dm.ReopenSubjectList();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         form->show();
         shell::KShell_DBGrid& grid = *form->grid();
         const QStringList& fields = shell::SubjectListFields();
@@ -286,10 +287,11 @@ private slots:
         check("GROUP turned then FIO turned", {p, b, a, y}, {"GROUP DESC", "FIO DESC"});
         clickTitle(grid, QStringLiteral("GROUP"), true);
         check("GROUP left, FIO moved up", {y, p, b, a}, {"FIO DESC"});
+        // Without markers the list comes in the order the subjects were added.
         clickTitle(grid, QStringLiteral("FIO"), true);
-        QVERIFY(!dm.User_Query.text().contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive));
-        QCOMPARE(dm.User_Query.sql(), dm.User_Query.baseSql());
         QVERIFY(dm.App->Options.SortList.isEmpty());
+        QCOMPARE(grid.sortMarkers().markedCount(), 0);
+        QCOMPARE(program->listedNames(), (QStringList{p, a, b, y}));
         QCOMPARE(dm.User_Query.asString(QStringLiteral("FIO")), p);
         QCOMPARE(dm.User_Query.recordCount(), 4);
     }
@@ -303,27 +305,22 @@ private slots:
                 .arg(first));
         program->app->Options.SortList = {QStringLiteral("Res"), QStringLiteral("AGE DESC")};
         program->dm().ReopenSubjectList();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         QCOMPARE(program->app->Options.SortList, QStringList{"AGE DESC"});
         QCOMPARE(program->listedNames(), (QStringList{"Борисов", "Андреев"}));
     }
 
     void recordActionsNeedASubject() {
         program->chooseNewDatabase(QStringLiteral("Пустая"));
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         int runs = 0;
         for (QAction* a : {form->DelTest, form->CutTest, form->CopyTest})
             form->setHandler(a, [&runs] { ++runs; });
-        bool dialogShown = false;
-        fixture::onModal<shell::TUser_Form>([&dialogShown](shell::TUser_Form& f) {
-            dialogShown = true;
-            f.reject();
-        });
+        // A dialog opened here would stay open with nothing to do, and the
+        // driver would fail the test.
         for (QAction* a : {form->EditTest, form->DelTest, form->CutTest, form->CopyTest})
             a->trigger();
-        QTest::qWait(50);
         QCOMPARE(runs, 0);
-        QVERIFY(!dialogShown);
     }
 
     void doubleClick_data() {
@@ -338,20 +335,21 @@ private slots:
         const int id = program->addSubject(QStringLiteral("Борисов"), 21, QStringLiteral("М"));
         program->addSubject(QStringLiteral("Васильев"), 22, QStringLiteral("М"));
         program->dm().ReopenSubjectList();
-        form = shell::CreateMainForm(isAdmin);
+        form = shell::CreateMainForm(program->dm(), isAdmin);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         bool dialogShown = false;
-        fixture::onModal<shell::TUser_Form>([&dialogShown](shell::TUser_Form& f) {
-            dialogShown = true;
-            QCOMPARE(f.Fio_Edit->text(), QStringLiteral("Борисов"));
-            f.Age_SpinEdit->setText(QStringLiteral("33"));
-            QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
-        });
+        if (isAdmin)
+            driver->on<shell::TUser_Form>([&dialogShown](shell::TUser_Form& f) {
+                dialogShown = true;
+                QCOMPARE(f.Fio_Edit->text(), QStringLiteral("Борисов"));
+                f.Age_SpinEdit->setText(QStringLiteral("33"));
+                QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
+            });
         const QPoint row = rowCentre(*form->grid(), 1);
         QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, row);
+        // The dialog runs inside the double click; for a user none opens.
         QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, row);
-        QTest::qWait(50);
         QCOMPARE(dialogShown, isAdmin);
         const store::Query& list = program->dm().User_Query;
         QVERIFY(list.active());
@@ -360,7 +358,7 @@ private slots:
     }
 
     void columnFitting() {
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         shell::KShell_DBGrid& grid = *form->grid();
@@ -378,9 +376,8 @@ private slots:
         QVERIFY(!program->app->Options.BestFit);
         const int widthBefore = sumOfWidths(grid);
         form->resize(450, form->height());
-        QTest::qWait(20);
-        QCOMPARE(sumOfWidths(grid), widthBefore);
         QTRY_VERIFY(grid.horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(sumOfWidths(grid), widthBefore);
 
         form->BestFit->trigger();
         QVERIFY(program->app->Options.BestFit);
@@ -397,7 +394,7 @@ private slots:
         program->addSubject(QStringLiteral("Андреев"), 20, QStringLiteral("М"));
         program->addSubject(QStringLiteral("Борисов"), 19, QStringLiteral("М"));
         program->dm().ReopenSubjectList();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         // The first start: 798 by 536, centred.
         QCOMPARE(form->size(), QSize(798, 536));
         const QPoint screenCentre = form->screen()->availableGeometry().center();
@@ -421,7 +418,7 @@ private slots:
         program->startRun();
         program->dm().CurrentDBId = 1;
         program->dm().ReopenSubjectList();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         QCOMPARE(form->geometry(), placed);
         QCOMPARE(program->app->Options.SortList, (QStringList{"AGE DESC", "FIO"}));
         QCOMPARE(form->grid()->sortMarkers().sortList(shell::SubjectListFields()),
@@ -433,13 +430,13 @@ private slots:
     }
 
     void maximisedWindowComesBackMaximised() {
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         form->show();
         form->showMaximized();
         QTRY_VERIFY(form->isMaximized());
         form->close();
         form.reset();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         QVERIFY(form->windowState().testFlag(Qt::WindowMaximized));
     }
 
@@ -449,13 +446,13 @@ private slots:
         key.writeString(QStringLiteral("KShell_Form/NormPos"),
                         QStringLiteral("20000,20000,20700,20500"));
         key.flush();
-        form = shell::CreateMainForm(true);
+        form = shell::CreateMainForm(program->dm(), true);
         QCOMPARE(form->size(), QSize(798, 536));
         QVERIFY(form->screen()->availableGeometry().intersects(form->frameGeometry()));
     }
 
     void helpItems() {
-        form = shell::CreateMainForm(false);
+        form = shell::CreateMainForm(program->dm(), false);
         platform::recordShellOpens(true);
         platform::recordedShellOpens().clear();
         form->Help->trigger();
@@ -468,16 +465,16 @@ private slots:
     }
 
     void aboutBox() {
-        form = shell::CreateMainForm(false);
+        form = shell::CreateMainForm(program->dm(), false);
         QStringList shown;
-        fixture::onModal<shell::TAbout_Form>([&shown](shell::TAbout_Form& about) {
+        driver->on<shell::TAbout_Form>([&shown](shell::TAbout_Form& about) {
             shown = {about.windowTitle(), about.ProductName_Label->text(),
                      about.Version_Label->text(), about.DBPath_Label->text()};
             QTest::keyClick(&about, Qt::Key_Return);
         });
         form->About->trigger();
         QCOMPARE(shown, (QStringList{"О программе", "Зарвелин", "Версия " + shell::kProductVersion,
-                                     core::DBPath}));
+                                     program->env.programFolder() + "/DB/"}));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
                     .match(shell::kProductVersion)
                     .hasMatch());
@@ -486,7 +483,8 @@ private slots:
 private:
     std::unique_ptr<fixture::Program> program;
     std::unique_ptr<TKShell_Form> form;
+    std::unique_ptr<testsupport::ModalDriver> driver;
 };
 
-QTEST_MAIN(TestKShellForm)
+ZARVELIN_TEST_MAIN(TestKShellForm)
 #include "tst_kshellform.moc"

@@ -4,14 +4,15 @@
 #include <QToolButton>
 
 #include "fixture.h"
-#include "platform/dialogs.h"
 #include "register/agespinedit.h"
 #include "register/groupform.h"
 #include "register/subjectstatements.h"
 #include "register/userform.h"
+#include "support/testmain.h"
+#include "ui/dialogs.h"
 
-using platform::MsgIcon;
 using shell::TUser_Form;
+using ui::MsgIcon;
 
 namespace {
 
@@ -60,9 +61,13 @@ private slots:
     void init() {
         program = std::make_unique<fixture::Program>();
         program->startRun();
+        driver = std::make_unique<testsupport::ModalDriver>();
         dbId = program->chooseNewDatabase(QStringLiteral("Школа"));
     }
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        driver.reset();
+        program.reset();
+    }
 
     void statements_data() {
         QTest::addColumn<QString>("name");
@@ -134,10 +139,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, ageShown);
         QFETCH(QString, focus);
-        platform::DialogRecorder boxes;
+        ui::DialogRecorder boxes;
         QStringList state;
         bool stillOpen = false;
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             fixture::type(f.Fio_Edit, QStringLiteral("Сидоров"));
             if (!sex.isEmpty()) fixture::choose(f.Sex_ComboBox, sex);
             QTest::keyClicks(f.Age_SpinEdit, age);
@@ -147,13 +152,14 @@ private slots:
                      f.focusWidget() ? f.focusWidget()->objectName() : QString()};
             if (stillOpen) f.reject();
         });
-        const shell::UserFormResult result = shell::ShowUserForm(QStringLiteral("Add"));
+        const shell::UserFormResult result =
+            shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
         QCOMPARE(state.value(0), QStringLiteral("Сидоров"));
         QCOMPARE(state.value(1), ageShown);
         if (message.isEmpty()) {
             QCOMPARE(boxes.count(), 0);
             QVERIFY(!stillOpen);
-            QCOMPARE(result.modalResult, int(platform::Ok));
+            QCOMPARE(result.modalResult, int(ui::Ok));
             QCOMPARE(readSubject(program->dm(), result.subjectId).age, age.toInt());
             return;
         }
@@ -162,10 +168,10 @@ private slots:
         QCOMPARE(boxes.last().title, QStringLiteral("Предупреждение"));
         QCOMPARE(boxes.last().text, message);
         QCOMPARE(boxes.last().icon, MsgIcon::Warning);
-        QCOMPARE(boxes.last().buttons, QList<int>{platform::Ok});
+        QCOMPARE(boxes.last().buttons, QList<int>{ui::Ok});
         // The focus walks to the field at fault once the box has gone.
         QCOMPARE(state.value(2), focus);
-        QCOMPARE(result.modalResult, int(platform::Cancel));
+        QCOMPARE(result.modalResult, int(ui::Cancel));
         QCOMPARE(result.subjectId, 0);
         QCOMPARE(subjectCount(program->dm()), 0);
     }
@@ -173,7 +179,7 @@ private slots:
     void okIsEnabledByAChange() {
         addGroup(program->dm(), QStringLiteral("7А"));
         QList<bool> steps;
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             steps.append(f.Ok_Button->isEnabled());
             QCOMPARE(f.windowTitle(), QStringLiteral("Добавить нового испытуемого"));
             QVERIFY(!f.Group_But->isEnabled());
@@ -191,10 +197,10 @@ private slots:
             QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("14"));
             QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
         });
-        const shell::UserFormResult r = shell::ShowUserForm(QStringLiteral("Add"));
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
         QCOMPARE(steps, (QList<bool>{false, true, false, true}));
         // A subject without a name is stored, as the operator asked.
-        QCOMPARE(r.modalResult, int(platform::Ok));
+        QCOMPARE(r.modalResult, int(ui::Ok));
         const Subject s = readSubject(program->dm(), r.subjectId);
         QCOMPARE(s.fio, QString());
         QCOMPARE(s.group, QStringLiteral("7А"));
@@ -219,7 +225,7 @@ private slots:
         const int other = program->addSubject(QStringLiteral("Уже есть"), 30, QStringLiteral("Ж"));
         addGroup(program->dm(), group.isEmpty() ? QStringLiteral("Другая") : group);
         program->dm().ReopenSubjectList();
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             // Typing past 200 characters adds nothing.
             fixture::type(f.Fio_Edit, name.size() == 200 ? name + QStringLiteral("лишнее") : name);
             fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
@@ -227,10 +233,10 @@ private slots:
             if (!group.isEmpty()) fixture::choose(f.Group_ComboBox, group);
             QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
         });
-        platform::DialogRecorder boxes;
-        const shell::UserFormResult r = shell::ShowUserForm(QStringLiteral("Add"));
+        ui::DialogRecorder boxes;
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
         QCOMPARE(boxes.count(), 0);
-        QCOMPARE(r.modalResult, int(platform::Ok));
+        QCOMPARE(r.modalResult, int(ui::Ok));
         // The id handed back is the row just inserted, in the current database.
         const Subject s = readSubject(program->dm(), r.subjectId);
         QCOMPARE(s.fio, name);
@@ -250,7 +256,7 @@ private slots:
         program->addSubject(QStringLiteral("Иванов"), 30, QStringLiteral("М"));
         program->dm().ReopenSubjectList();
         for (const char* how : {"button", "escape", "close box"}) {
-            fixture::onModal<TUser_Form>([how](TUser_Form& f) {
+            driver->on<TUser_Form>([how](TUser_Form& f) {
                 f.Fio_Edit->setText(QStringLiteral("Петров"));
                 fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
                 QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("20"));
@@ -261,8 +267,9 @@ private slots:
                 else
                     f.close();
             });
-            const shell::UserFormResult r = shell::ShowUserForm(QStringLiteral("Edit"));
-            QCOMPARE(r.modalResult, int(platform::Cancel));
+            const shell::UserFormResult r =
+                shell::ShowUserForm(program->dm(), QStringLiteral("Edit"));
+            QCOMPARE(r.modalResult, int(ui::Cancel));
             QCOMPARE(r.subjectId, 0);
             QCOMPARE(readSubject(program->dm(),
                                  program->dm().User_Query.asInteger(QStringLiteral("ID_USER")))
@@ -293,7 +300,7 @@ private slots:
         const int id = program->addSubject(QStringLiteral("Вторая"), 17, storedSex, storedGroup);
         program->dm().ReopenSubjectList(id);
         QStringList seen;
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             QCOMPARE(f.windowTitle(), QStringLiteral("Изменение данных об испытуемом"));
             QCOMPARE(f.Fio_Edit->text(), QStringLiteral("Вторая"));
             QCOMPARE(f.Age_SpinEdit->text(), QStringLiteral("17"));
@@ -307,9 +314,9 @@ private slots:
             QTest::keyClick(f.Age_SpinEdit, Qt::Key_Up);
             QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
         });
-        const shell::UserFormResult r = shell::ShowUserForm(QStringLiteral("Edit"));
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Edit"));
         QCOMPARE(seen, (QStringList{"а-1", "Б-2"}));
-        QCOMPARE(r.modalResult, int(platform::Ok));
+        QCOMPARE(r.modalResult, int(ui::Ok));
         QCOMPARE(r.subjectId, id);
         const Subject s = readSubject(program->dm(), id);
         QCOMPARE(s.sex, QStringLiteral("Ж"));
@@ -325,13 +332,13 @@ private slots:
         const int id = program->addSubject(QStringLiteral("Иванов"), 30, QStringLiteral("М"),
                                            QStringLiteral("Старая"));
         program->dm().ReopenSubjectList(id);
-        platform::DialogRecorder boxes;
+        ui::DialogRecorder boxes;
         boxes.queueInput(QStringLiteral("Новая"));
         QStringList groups;
         int chosen = 0;
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             QCOMPARE(f.Group_ComboBox->currentText(), QStringLiteral("Старая"));
-            fixture::onModal<shell::TGroup_Form>([](shell::TGroup_Form& g) {
+            driver->on<shell::TGroup_Form>([](shell::TGroup_Form& g) {
                 QTest::mouseClick(g.Add_But, Qt::LeftButton);
                 QTest::mouseClick(g.Ok_But, Qt::LeftButton);
             });
@@ -341,7 +348,7 @@ private slots:
             chosen = f.Group_ComboBox->currentIndex();
             f.reject();
         });
-        shell::ShowUserForm(QStringLiteral("Edit"));
+        shell::ShowUserForm(program->dm(), QStringLiteral("Edit"));
         QCOMPARE(groups, (QStringList{"Новая", "Старая"}));
         QCOMPARE(chosen, -1);
         QVERIFY(!program->dm().Group_Table.active());
@@ -349,7 +356,7 @@ private slots:
 
     void engineErrorKeepsTheDialogOpen() {
         // A database folder that became read-only refuses the insert.
-        fixture::onModal<TUser_Form>([&](TUser_Form& f) {
+        driver->on<TUser_Form>([&](TUser_Form& f) {
             f.Fio_Edit->setText(QStringLiteral("Иванов"));
             fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
             QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("20"));
@@ -359,9 +366,9 @@ private slots:
             program->dm().Norvex_Session.runNative(QStringLiteral("PRAGMA query_only = 0"));
             f.reject();
         });
-        platform::DialogRecorder boxes;
-        const shell::UserFormResult r = shell::ShowUserForm(QStringLiteral("Add"));
-        QCOMPARE(r.modalResult, int(platform::Cancel));
+        ui::DialogRecorder boxes;
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
+        QCOMPARE(r.modalResult, int(ui::Cancel));
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
         QVERIFY(program->dm().User_Query.active());
@@ -385,8 +392,9 @@ private slots:
 
 private:
     std::unique_ptr<fixture::Program> program;
+    std::unique_ptr<testsupport::ModalDriver> driver;
     int dbId = 0;
 };
 
-QTEST_MAIN(TestUserForm)
+ZARVELIN_TEST_MAIN(TestUserForm)
 #include "tst_userform.moc"

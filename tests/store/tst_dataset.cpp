@@ -4,7 +4,9 @@
 
 #include "store/dataset.h"
 #include "store/quote.h"
+#include "support/filelock.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 using store::Dataset;
 using store::Query;
@@ -32,6 +34,93 @@ private slots:
         session_->open(db);
     }
     void cleanup() { session_.reset(); }
+
+    // The save is committed before the rows are read again; a lock at that
+    // moment must not turn the save into a reported failure, nor make a
+    // second attempt store the row twice.
+    void lockAfterCommitStillReportsTheSave_data() {
+        QTest::addColumn<bool>("lockOutlastsRetries");
+        QTest::newRow("lock gone before the last retry") << false;
+        QTest::newRow("lock outlasts every retry") << true;
+    }
+    void lockAfterCommitStillReportsTheSave() {
+        QFETCH(bool, lockOutlastsRetries);
+        session_->setLockRetry(2, 5);
+        Table groups(*session_, "Group_Table", "GROUP");
+        groups.setIndexName("INDEX_NAME");
+        groups.open();
+        testsupport::FileLock other(session_->folder() + "/GROUP.DAT");
+        int reads = 0;
+        bool armed = false;
+        session_->setBeforeFetchHookForTesting([&] {
+            if (!armed) return;
+            ++reads;
+            // Another copy writes just as the rows are read again.
+            if (reads == 1) other.take();
+            if (reads == 2 && !lockOutlastsRetries) other.release();
+        });
+        groups.append();
+        groups.setValue("NAME", "7 А");
+        armed = true;
+        const Dataset::PostResult result = groups.post();
+        armed = false;
+        other.release();
+        QCOMPARE(result, lockOutlastsRetries ? Dataset::PostResult::RefreshPending
+                                             : Dataset::PostResult::Saved);
+        QCOMPARE(groups.refreshPending(), lockOutlastsRetries);
+        // The row is shown and current either way, with its key.
+        QCOMPARE(groups.asString("NAME"), "7 А");
+        QVERIFY(groups.asInteger("ID_GROUP") > 0);
+        Query count(*session_, "q", {"select count(*) as N from \"GROUP\""});
+        count.open();
+        QCOMPARE(count.asInteger("N"), 1);
+        groups.refresh();
+        QVERIFY(!groups.refreshPending());
+        QCOMPARE(names(groups, "NAME"), QStringList{"7 А"});
+    }
+
+    // Another copy deleted the row meanwhile: the change is not lost
+    // silently, no neighbour takes the row's place, and the rows are read
+    // again.
+    void rowDeletedByAnotherCopy_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("rename") << true;
+        QTest::newRow("delete") << false;
+    }
+    void rowDeletedByAnotherCopy() {
+        QFETCH(bool, editing);
+        Table mine(*session_, "DB_Table", "DB");
+        mine.setIndexName("INDEX_NAME");
+        mine.open();
+        for (const char* n : {"Альфа", "Бета", "Гамма"}) {
+            mine.append();
+            mine.setValue("NAME", QString::fromUtf8(n));
+            mine.post();
+        }
+        Session other;
+        other.open(session_->folder());
+        QVERIFY(mine.locate("NAME", "Бета"));
+        other.execute("delete from DB where NAME = 'Бета'");
+        try {
+            if (editing) {
+                mine.edit();
+                mine.setValue("NAME", "Бета-2");
+                mine.postOrCancel();
+            } else {
+                mine.remove();
+            }
+            QFAIL("the lost change was not reported");
+        } catch (const store::RowGoneError& e) {
+            QVERIFY2(e.message().startsWith("Запись была удалена или изменена другой программой"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(mine.recNo(), -1);
+        QCOMPARE(mine.state(), Dataset::State::Browse);
+        QCOMPARE(names(mine, "NAME"), (QStringList{"Альфа", "Гамма"}));
+        Query stored(other, "q", {"select NAME from DB order by NAME"});
+        stored.open();
+        QCOMPARE(names(stored, "NAME"), (QStringList{"Альфа", "Гамма"}));
+    }
 
     void indexOrderWhateverTheInsertionOrder() {
         Table t(*session_, "DB_Table", "DB");
@@ -148,8 +237,11 @@ private slots:
         QVERIFY(!occ.exists());
         occ.createTable();
         occ.open();
-        const QList<std::tuple<int, const char*, bool>> rows = {
-            {1, "", false}, {1, "Учитель", true}, {2, "Слесарь", true}, {-1, "", true}, {2, "Токарь", true}};
+        const QList<std::tuple<int, const char*, bool>> rows = {{1, "", false},
+                                                                {1, "Учитель", true},
+                                                                {2, "Слесарь", true},
+                                                                {-1, "", true},
+                                                                {2, "Токарь", true}};
         for (const auto& [type, name, shown] : rows) {
             occ.append();
             occ.setValue("ID_TypeOccupation", type);
@@ -178,7 +270,8 @@ private slots:
 
     void queryFilterOfTheCatalogue() {
         Query q(*session_, "ListOccupation_Query",
-                {"select ID_Occupation, Name_Occupation, Type_Occupation, Class_Occupation, IsPopular, Description",
+                {"select ID_Occupation, Name_Occupation, Type_Occupation, Class_Occupation, "
+                 "IsPopular, Description",
                  "from Occupations", ""});
         q.addLine("order by Type_Occupation, Name_Occupation");
         q.open();
@@ -207,7 +300,8 @@ private slots:
         q.resetSql();
         QVERIFY(!q.active());
         q.addLine(" order by AGE DESC NOCASE");
-        QCOMPARE(q.text(), "select * from user\nwhere id_dbuser = :DBuser\n order by AGE DESC NOCASE");
+        QCOMPARE(q.text(),
+                 "select * from user\nwhere id_dbuser = :DBuser\n order by AGE DESC NOCASE");
         q.open();
         QCOMPARE(names(q, "FIO"), (QStringList{"а", "Б"}));
         // Fields keep the types of the subject table.
@@ -223,7 +317,8 @@ private slots:
         list.open();
         QStringList order;
         for (const store::FieldDef& f : list.fields()) order << f.name;
-        QCOMPARE(order, (QStringList{"ID_USER", "ID_DBUSER", "FIO", "AGE", "SEX", "GROUP", "Date_Test", "Res"}));
+        QCOMPARE(order, (QStringList{"ID_USER", "ID_DBUSER", "FIO", "AGE", "SEX", "GROUP",
+                                     "Date_Test", "Res"}));
         Table sys(*session_, "Copy_Table", "sys");
         sys.setFieldDefs(list.fields().mid(2));
         sys.createTable();
@@ -261,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataset)
+ZARVELIN_TEST_MAIN(TestDataset)
 #include "tst_dataset.moc"

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,7 +10,9 @@
 
 #include "store/quote.h"
 #include "store/session.h"
+#include "support/filelock.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 
 using store::EngineError;
 using store::Session;
@@ -42,7 +46,8 @@ class TestSession : public QObject {
 
 private slots:
     void init() {
-        db_ = dir_.path() + QStringLiteral("/DB") + QString::number(QRandomGenerator::global()->generate());
+        db_ = dir_.path() + QStringLiteral("/DB") +
+              QString::number(QRandomGenerator::global()->generate());
         testsupport::TestEnvironment::copyShippedTables(db_);
     }
 
@@ -83,16 +88,19 @@ private slots:
     void russianOrderIgnoresCaseAndKeepsYoBesideYe() {
         Session s;
         s.open(db_);
-        const QStringList names = {"ёлкин", "Яковлев", "Ершов", "абрамов", "Ёжиков", "Борисов", "smith", "Adams",
-                                   "еремин", "Жуков"};
+        const QStringList names = {"ёлкин",   "Яковлев", "Ершов", "абрамов", "Ёжиков",
+                                   "Борисов", "smith",   "Adams", "еремин",  "Жуков"};
         for (const QString& n : names)
-            s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , " + store::sqlQuote(n) + " )");
-        const QStringList sorted = column(s, "select FIO from user where id_dbuser = 1 order by FIO NOCASE");
+            s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , " + store::sqlQuote(n) +
+                      " )");
+        const QStringList sorted =
+            column(s, "select FIO from user where id_dbuser = 1 order by FIO NOCASE");
         // Ё is Е with a mark: it counts as Е unless the rest is equal.
-        const QStringList expected = {"абрамов", "Борисов", "Ёжиков", "ёлкин", "еремин",
+        const QStringList expected = {"абрамов", "Борисов", "Ёжиков",  "ёлкин", "еремин",
                                       "Ершов",   "Жуков",   "Яковлев", "Adams", "smith"};
         QCOMPARE(sorted, expected);
-        QStringList descending = column(s, "select FIO from user where id_dbuser = 1 order by FIO DESC NOCASE");
+        QStringList descending =
+            column(s, "select FIO from user where id_dbuser = 1 order by FIO DESC NOCASE");
         std::reverse(descending.begin(), descending.end());
         QCOMPARE(descending, expected);
     }
@@ -103,17 +111,20 @@ private slots:
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Петров' , 14 )");
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'ПЕТРОВ' , 16 )");
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Андреев' , 15 )");
-        QCOMPARE(column(s, "select AGE from user where id_dbuser = 1 order by FIO , AGE DESC NOCASE"),
-                 (QStringList{"15", "16", "14"}));
+        QCOMPARE(
+            column(s, "select AGE from user where id_dbuser = 1 order by FIO , AGE DESC NOCASE"),
+            (QStringList{"15", "16", "14"}));
     }
 
     void testDateOrdersChronologically() {
         Session s;
         s.open(db_);
         for (const char* d : {"05.03.2007", "28.02.2008", "", "01.12.2006", "17.03.2007"})
-            s.execute(QStringLiteral("insert into user (ID_DBUSER, Date_Test) values ( 1 , '%1' )").arg(d));
-        QCOMPARE(column(s, "select Date_Test from user where id_dbuser = 1 order by Date_Test NOCASE"),
-                 (QStringList{"", "01.12.2006", "05.03.2007", "17.03.2007", "28.02.2008"}));
+            s.execute(QStringLiteral("insert into user (ID_DBUSER, Date_Test) values ( 1 , '%1' )")
+                          .arg(d));
+        QCOMPARE(
+            column(s, "select Date_Test from user where id_dbuser = 1 order by Date_Test NOCASE"),
+            (QStringList{"", "01.12.2006", "05.03.2007", "17.03.2007", "28.02.2008"}));
     }
 
     void hostileNamesAreStoredAsTyped() {
@@ -122,31 +133,41 @@ private slots:
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'Кто-то' )");
         const QStringList hostile = {"О'Брайен", "x'); delete from user; --", "''", "a' or '1'='1"};
         for (const QString& name : hostile) {
-            s.execute("insert into user (ID_DBUSER, FIO, AGE, SEX, GROUP) values ( 1 , '" + store::sqlEscape(name) +
-                      "' , 15 , 'М' , '" + store::sqlEscape(name) + "' )");
+            s.execute("insert into user (ID_DBUSER, FIO, AGE, SEX, GROUP) values ( 1 , '" +
+                      store::sqlEscape(name) + "' , 15 , 'М' , '" + store::sqlEscape(name) + "' )");
         }
-        QCOMPARE(column(s, "select FIO from user order by ID_USER"), QStringList{"Кто-то"} + hostile);
+        QCOMPARE(column(s, "select FIO from user order by ID_USER"),
+                 QStringList{"Кто-то"} + hostile);
         QCOMPARE(column(s, "select GROUP from user where ID_USER > 1 order by ID_USER"), hostile);
     }
 
     void fieldWidthsAndRequiredFieldsAreEnforced_data() {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("field");
-        QTest::newRow("FIO over 200") << "insert into user (FIO) values ( '" + QString(201, u'Я') + "' )" << "FIO";
-        QTest::newRow("GROUP over 150") << "insert into user (GROUP) values ( '" + QString(151, u'a') + "' )"
-                                        << "GROUP";
-        QTest::newRow("SEX over 1") << "insert into user (SEX) values ( 'МЖ' )" << "SEX";
-        QTest::newRow("database NAME over 150") << "insert into DB (NAME) values ( '" + QString(151, u'б') + "' )"
-                                                << "NAME";
-        QTest::newRow("PASSWORD over 16") << "insert into DB (PASSWORD) values ( '" + QString(17, u'x') + "' )"
-                                          << "PASSWORD";
-        QTest::newRow("group NAME required") << "insert into \"GROUP\" (NAME) values ( '' )" << "NAME";
-        QTest::newRow("group NAME null") << "insert into \"GROUP\" (DESC) values ( 'x' )" << "NAME";
+        QTest::newRow("FIO over 200")
+            << "insert into user (FIO) values ( '" + QString(201, u'Я') + "' )"
+            << "FIO";
+        QTest::newRow("GROUP over 150")
+            << "insert into user (GROUP) values ( '" + QString(151, u'a') + "' )"
+            << "GROUP";
+        QTest::newRow("SEX over 1") << "insert into user (SEX) values ( 'МЖ' )"
+                                    << "SEX";
+        QTest::newRow("database NAME over 150")
+            << "insert into DB (NAME) values ( '" + QString(151, u'б') + "' )"
+            << "NAME";
+        QTest::newRow("PASSWORD over 16")
+            << "insert into DB (PASSWORD) values ( '" + QString(17, u'x') + "' )"
+            << "PASSWORD";
+        QTest::newRow("group NAME required") << "insert into \"GROUP\" (NAME) values ( '' )"
+                                             << "NAME";
+        QTest::newRow("group NAME null") << "insert into \"GROUP\" (DESC) values ( 'x' )"
+                                         << "NAME";
         QTest::newRow("occupation name over 200")
             << "insert into Occupations (Name_Occupation) values ( '" + QString(201, u'ж') + "' )"
             << "Name_Occupation";
         QTest::newRow("type name over 50")
-            << "insert into TypesOccupations (Name_TypeOccupation) values ( '" + QString(51, u'ж') + "' )"
+            << "insert into TypesOccupations (Name_TypeOccupation) values ( '" + QString(51, u'ж') +
+                   "' )"
             << "Name_TypeOccupation";
     }
     void fieldWidthsAndRequiredFieldsAreEnforced() {
@@ -154,22 +175,26 @@ private slots:
         QFETCH(QString, field);
         Session s;
         s.open(db_);
-        const QString before = column(s, "select (select count(*) from user) + (select count(*) from DB) + "
-                                         "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
-                                   .first();
+        const QString before =
+            column(s,
+                   "select (select count(*) from user) + (select count(*) from DB) + "
+                   "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
+                .first();
         const QString message = errorOf([&] { s.execute(statement); });
         QVERIFY2(message.contains("\"" + field + "\""), qPrintable(message));
-        const QString after = column(s, "select (select count(*) from user) + (select count(*) from DB) + "
-                                        "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
-                                  .first();
+        const QString after =
+            column(s,
+                   "select (select count(*) from user) + (select count(*) from DB) + "
+                   "(select count(*) from \"GROUP\") + (select count(*) from Occupations)")
+                .first();
         QCOMPARE(after, before);
     }
 
     void widthsCountCharactersNotBytes() {
         Session s;
         s.open(db_);
-        s.execute("insert into user (FIO, GROUP) values ( '" + QString(200, u'Ё') + "' , '" + QString(150, u'ж') +
-                  "' )");
+        s.execute("insert into user (FIO, GROUP) values ( '" + QString(200, u'Ё') + "' , '" +
+                  QString(150, u'ж') + "' )");
         QCOMPARE(column(s, "select length(FIO) from user"), QStringList{"200"});
     }
 
@@ -179,7 +204,8 @@ private slots:
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'a' )");
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'b' )");
         const qint64 id = s.lastInsertId();
-        QCOMPARE(column(s, QStringLiteral("select FIO from user where ID_USER = %1").arg(id)), QStringList{"b"});
+        QCOMPARE(column(s, QStringLiteral("select FIO from user where ID_USER = %1").arg(id)),
+                 QStringList{"b"});
         // Ids are never given out twice, even after the last row is deleted.
         s.execute(QStringLiteral("delete from user where ID_USER = %1").arg(id));
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'c' )");
@@ -196,7 +222,8 @@ private slots:
         holder.execute("insert into user (FIO) values ( 'держит' )");
         QElapsedTimer timer;
         timer.start();
-        const QString message = errorOf([&] { waiter.execute("insert into user (FIO) values ( 'ждёт' )"); });
+        const QString message =
+            errorOf([&] { waiter.execute("insert into user (FIO) values ( 'ждёт' )"); });
         QVERIFY2(message.contains("заблокирована"), qPrintable(message));
         QCOMPARE(waiter.busyRetriesOfLastWait(), 15);
         QVERIFY(timer.elapsed() >= 15 * 20);
@@ -204,6 +231,110 @@ private slots:
         // Once the lock is gone the same statement goes through.
         waiter.execute("insert into user (FIO) values ( 'ждёт' )");
         QCOMPARE(column(waiter, "select count(*) from user"), QStringList{"2"});
+    }
+
+    // Another copy writing while this one starts: the lock is waited out
+    // like any other lock.
+    void lockAtStartUpIsWaitedOut() {
+        testsupport::TimedFileLock writer(QDir(db_).filePath("DB.DAT"), 300);
+        writer.waitUntilHeld();
+        Session s;
+        s.setLockRetry(3, 40);
+        s.open(db_);
+        QVERIFY(s.isOpen());
+        QCOMPARE(column(s, "select count(*) from DB"), QStringList{"0"});
+    }
+
+    // A lock that outlasts every retry is reported as a lock, naming the
+    // file, and never as a damaged file.
+    void persistentLockAtStartUpIsALock() {
+        testsupport::FileLock writer(QDir(db_).filePath("GROUP.DAT"));
+        writer.take();
+        Session s;
+        s.setLockRetry(2, 10);
+        QString message;
+        try {
+            s.open(db_);
+        } catch (const store::LockError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains("занят другой программой"), qPrintable(message));
+        QVERIFY2(message.contains("GROUP.DAT"), qPrintable(message));
+        QVERIFY(!message.contains("повреждён"));
+        QVERIFY(!s.isOpen());
+        writer.release();
+        s.open(db_);
+        QVERIFY(s.isOpen());
+    }
+
+    // A table file with the right table but not every field fails at once,
+    // in Russian, naming the file and the field.
+    void missingColumnIsNamed_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("createSql");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("USER.DAT without Res")
+            << "USER.DAT"
+            << "CREATE TABLE USER (ID_USER INTEGER PRIMARY KEY AUTOINCREMENT, ID_DBUSER INTEGER, "
+               "FIO TEXT, "
+               "AGE INTEGER, SEX TEXT, \"GROUP\" TEXT, Date_Test TEXT)"
+            << "Res";
+        QTest::newRow("DB.DAT without NAME")
+            << "DB.DAT"
+            << "CREATE TABLE DB (ID_DB INTEGER PRIMARY KEY AUTOINCREMENT, PASSWORD TEXT)"
+            << "NAME";
+    }
+    void missingColumnIsNamed() {
+        QFETCH(QString, file);
+        QFETCH(QString, createSql);
+        QFETCH(QString, field);
+        const QString path = QDir(db_).filePath(file);
+        QFile::remove(path);
+        {
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, createSql.toUtf8().constData(), nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        Session s;
+        const QString message = errorOf([&] { s.open(db_); });
+        QCOMPARE(message,
+                 QStringLiteral("В файле таблицы \"%1\" нет поля \"%2\": файл повреждён или создан "
+                                "другой программой.")
+                     .arg(QDir::toNativeSeparators(path), field));
+        QVERIFY(!s.isOpen());
+    }
+
+    void oneRowStatementsCheckTheirRow() {
+        Session s;
+        s.open(db_);
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'Есть' )");
+        const qint64 id = s.lastInsertId();
+        s.executeOneRow(QStringLiteral("update user set FIO = 'Был' where ID_USER = %1").arg(id));
+        QVERIFY_THROWS_EXCEPTION(
+            store::RowGoneError,
+            s.executeOneRow(
+                QStringLiteral("update user set FIO = 'x' where ID_USER = %1").arg(id + 1)));
+        s.executeOneRow(QStringLiteral("delete from user where ID_USER = %1").arg(id));
+        QVERIFY_THROWS_EXCEPTION(
+            store::RowGoneError,
+            s.executeOneRow(QStringLiteral("delete from user where ID_USER = %1").arg(id)));
+    }
+
+    void transactionKeepsOnlyWhatIsCommitted() {
+        Session s;
+        s.open(db_);
+        {
+            Session::ImmediateTransaction t(s);
+            s.execute("insert into DB (NAME) values ( 'отменена' )");
+        }
+        {
+            Session::ImmediateTransaction t(s);
+            s.execute("insert into DB (NAME) values ( 'сохранена' )");
+            t.commit();
+        }
+        QCOMPARE(column(s, "select NAME from DB"), QStringList{"сохранена"});
     }
 
     void memoryTables() {
@@ -215,7 +346,9 @@ private slots:
                                     {"IsRow", store::FieldType::Boolean}});
         QVERIFY(s.memoryTableExists("occ"));
         QVERIFY(s.memoryTableExists("OCC"));
-        for (int i : {3, 1, 2}) s.execute(QStringLiteral("insert into occ (ID_TypeOccupation, IsRow) values (%1, True)").arg(i));
+        for (int i : {3, 1, 2})
+            s.execute(QStringLiteral("insert into occ (ID_TypeOccupation, IsRow) values (%1, True)")
+                          .arg(i));
         QCOMPARE(column(s, "select ID_TypeOccupation from occ"), (QStringList{"3", "1", "2"}));
         s.emptyMemoryTable("occ");
         QCOMPARE(column(s, "select count(*) from occ"), QStringList{"0"});
@@ -226,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+ZARVELIN_TEST_MAIN(TestSession)
 #include "tst_session.moc"

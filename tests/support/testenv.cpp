@@ -5,6 +5,7 @@
 
 #include "platform/environment.h"
 #include "platform/registry.h"
+#include "ui/icons.h"
 
 namespace testsupport {
 
@@ -61,11 +62,30 @@ void TestEnvironment::makeMachineRootUnwritable() const {
                                          blocker.fileName() + QStringLiteral("/hklm"));
 }
 
+namespace {
+
+// A folder the build compiled in, unless the environment names another.
+QString buildPath(const char* variable, const char* compiled) {
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    return fromEnvironment.isEmpty() ? QString::fromUtf8(compiled) : fromEnvironment;
+}
+
+}  // namespace
+
 QString shippedDbFolder() {
-    return qEnvironmentVariable("ZARVELIN_SHIPPED_DB");
+    return buildPath("ZARVELIN_SHIPPED_DB", ZARVELIN_SHIPPED_DB_DIR);
 }
 QString sourceDir() {
-    return qEnvironmentVariable("ZARVELIN_SOURCE_DIR");
+    return buildPath("ZARVELIN_SOURCE_DIR", ZARVELIN_SOURCE_TREE);
+}
+QString programDir() {
+    return buildPath("ZARVELIN_PROGRAM_DIR", ZARVELIN_PROGRAM_FOLDER);
+}
+
+bool prepareTestProcess() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::InstallIconTheme();
+    return true;
 }
 
 }  // namespace testsupport

@@ -40,5 +40,12 @@ private:
 QString shippedDbFolder();
 // The source tree's root.
 QString sourceDir();
+// The build's runnable program folder (binary, templates, instructions).
+QString programDir();
+
+// Makes a test process run as CTest runs it, also when started directly:
+// headless, with the program's icon theme. Returns true, so it can
+// initialise a static before main.
+bool prepareTestProcess();
 
 }  // namespace testsupport

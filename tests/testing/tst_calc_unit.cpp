@@ -1,11 +1,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "core/datamodule.h"
-#include "core/kelmarapplication.h"
-#include "platform/dialogs.h"
 #include "scorefixture.h"
+#include "store/dataset.h"
+#include "store/session.h"
 #include "support/testenv.h"
+#include "support/testmain.h"
 #include "testing/calc_unit.h"
 
 using testing::QuestionRow;
@@ -181,15 +181,14 @@ private slots:
     }
 
     // Over the questionnaire table itself, in its natural order: a wrong
-    // count with its warning, and a damaged row that must not be scored.
+    // count reported to the caller, and a damaged row that must not be scored.
     void calcScoresOverTheTable() {
         testsupport::TestEnvironment env;
-        env.makePortableDbFolder();
-        core::TKelmarApplication app;
-        QVERIFY(core::OpenDataStore(app));
-        const auto destroy = qScopeGuard([] { core::DestroyDataModule(); });
-        auto& questions = core::Norvex_DataModule->Questions_Table;
-        core::Norvex_DataModule->Norvex_Session.execute(QStringLiteral("delete from QUESTIONS"));
+        store::Session session;
+        session.open(env.makePortableDbFolder());
+        store::Table questions(session, QStringLiteral("Questions_Table"),
+                               QStringLiteral("QUESTIONS"));
+        session.execute(QStringLiteral("delete from QUESTIONS"));
         questions.open();
         const auto addRow = [&](const QString& text, int part, int type) {
             questions.append();
@@ -202,27 +201,20 @@ private slots:
         addRow(QStringLiteral("Второй"), 1, 3);
         addRow(QStringLiteral("Третий"), 2, 7);
         questions.last();
-        platform::DialogRecorder recorder;
 
         TScores s;
-        QVERIFY(testing::CalcScores(QStringLiteral("123"), s));
+        QVERIFY(testing::CalcScores(questions, QStringLiteral("123"), s));
         QCOMPARE(partOf(s, 1), (QList<int>{0, 0, 2, 0, 0, 0, 0}));
         QCOMPARE(partOf(s, 2), (QList<int>{0, 0, 1, 0, 0, 0, 3}));
-        QCOMPARE(recorder.count(), 0);
         QVERIFY(questions.active());
 
         const TScores before = s;
-        QVERIFY(!testing::CalcScores(QStringLiteral("1230"), s));
+        QVERIFY(!testing::CalcScores(questions, QStringLiteral("1230"), s));
         QVERIFY(s == before);
-        QCOMPARE(recorder.count(), 1);
-        QCOMPARE(recorder.last().title, QStringLiteral("Ошибка расчета"));
-        QCOMPARE(recorder.last().text, QStringLiteral("Неверное количество ответов"));
-        QCOMPARE(recorder.last().icon, platform::MsgIcon::Warning);
-        QCOMPARE(recorder.last().buttons, QList<int>{platform::Ok});
 
         addRow(QStringLiteral("Лишний вопрос"), 2, 9);
         try {
-            testing::CalcScores(QStringLiteral("0003"), s);
+            testing::CalcScores(questions, QStringLiteral("0003"), s);
             QFAIL("a damaged questionnaire was scored");
         } catch (const testing::ScoringError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Вопрос 4 анкеты («Лишний вопрос»)")),
@@ -232,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCalcUnit)
+ZARVELIN_TEST_MAIN(TestCalcUnit)
 #include "tst_calc_unit.moc"

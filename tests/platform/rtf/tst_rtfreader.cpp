@@ -7,6 +7,8 @@
 
 #include "platform/errors.h"
 #include "platform/rtf/rtfreader.h"
+#include "support/testenv.h"
+#include "support/testmain.h"
 
 using platform::Error;
 
@@ -21,7 +23,7 @@ QTextCharFormat formatOf(const QTextDocument& doc, const QString& needle) {
 }
 
 QString programDocument(const QString& name) {
-    return QDir(qEnvironmentVariable("ZARVELIN_PROGRAM_DIR")).filePath(name);
+    return QDir(testsupport::programDir()).filePath(name);
 }
 
 }  // namespace
@@ -239,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRtfReader)
+ZARVELIN_TEST_MAIN(TestRtfReader)
 #include "tst_rtfreader.moc"

@@ -12,6 +12,7 @@
 #include "platform/workbook/application.h"
 #include "platform/workbook/package.h"
 #include "platform/workbook/reportfolder.h"
+#include "support/testmain.h"
 #include "workbooktesting.h"
 
 using namespace platform::workbook;
@@ -756,5 +757,5 @@ void TestWorkbook::autoFillRefusesFormulas() {
     sheet.range(QStringLiteral("A35:C35")).autoFill(sheet.range(QStringLiteral("A35:C36")), 0);
 }
 
-QTEST_GUILESS_MAIN(TestWorkbook)
+ZARVELIN_TEST_MAIN(TestWorkbook)
 #include "tst_workbook.moc"

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "platform/workbook/application.h"
+#include "support/testmain.h"
 #include "workbooktesting.h"
 
 using namespace platform::workbook;
@@ -180,5 +181,5 @@ void TestWorkbookRender::convertsToPdf() {
     }
 }
 
-QTEST_GUILESS_MAIN(TestWorkbookRender)
+ZARVELIN_TEST_MAIN(TestWorkbookRender)
 #include "tst_workbook_render.moc"

@@ -6,20 +6,20 @@
 
 #include "platform/environment.h"
 #include "platform/workbook/reportfolder.h"
+#include "support/testenv.h"
 
 namespace workbooktesting {
 
 QString templatePath(const QString& name) {
-    return qEnvironmentVariable("ZARVELIN_PROGRAM_DIR") + QStringLiteral("/Templates/") + name +
+    return testsupport::programDir() + QStringLiteral("/Templates/") + name +
            QStringLiteral(".xltx");
 }
 
 std::optional<QJsonObject> readBack(const QString& path) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {qEnvironmentVariable("ZARVELIN_SOURCE_DIR") +
-                      QStringLiteral("/tests/platform/workbook/readback.py"),
-                  path});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {testsupport::sourceDir() + QStringLiteral("/tests/platform/workbook/readback.py"), path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         qWarning().noquote() << "reader failed:" << python.readAllStandardError();
         return std::nullopt;
