@@ -32,7 +32,7 @@ std::pair<QString, QString> splitKey(const QString& keyPath) {
     return {org, app};
 }
 
-QString rootName(RegistryRoot root) {
+[[maybe_unused]] QString rootName(RegistryRoot root) {
     return root == RegistryRoot::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER")
                                              : QStringLiteral("HKEY_LOCAL_MACHINE");
 }

@@ -52,6 +52,10 @@ class TestLoginForms : public QObject {
     Q_OBJECT
 
 private slots:
+    // Changing the password hashes it; the tests need not wait for the
+    // full strength.
+    void initTestCase() { core::SetPasswordHashIterationsForTesting(1000); }
+
     void beginFormAtStart() {
         TSecurity security;
         core::TBegin_Form form(security);
@@ -138,6 +142,39 @@ private slots:
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(form.result(), 1);
         QCOMPARE(security.IsAdmin, true);
+    }
+
+    // A damaged stored password lets nobody in, "kobrid" included, and the
+    // administrator reads what is wrong and where to reset it.
+    void damagedPasswordRefusesWithItsReason() {
+        TestEnvironment env;
+        {
+            platform::RegistryKey key(platform::RegistryRoot::LocalMachine,
+                                      platform::programKeyPath());
+            key.writeString(QStringLiteral("AdmPass"), QString());
+            key.flush();
+        }
+        TSecurity security;
+        security.Load();
+        QVERIFY(security.PasswordDamaged());
+        ui::DialogRecorder recorder;
+        core::TBegin_Form form(security);
+        form.show();
+        child<QRadioButton>(form, "IsAdmin_RB")->click();
+        typeText(child<QLineEdit>(form, "Password_Edit"), QStringLiteral("kobrid"));
+        child<QPushButton>(form, "OK_Button")->click();
+        QVERIFY(form.isVisible());
+        QVERIFY(!security.IsAdmin);
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+        QCOMPARE(recorder.last().text, security.DamageMessage());
+        QVERIFY(recorder.last().text.startsWith(
+            QStringLiteral("Сохранённый пароль администратора повреждён")));
+        QVERIFY(recorder.last().text.contains(env.machineSettingsDir() + "/Kelmar/Zarvelin.ini"));
+        // A user still gets in.
+        child<QRadioButton>(form, "IsUser_RB")->click();
+        child<QPushButton>(form, "OK_Button")->click();
+        QCOMPARE(form.result(), 1);
     }
 
     void cancellingGivesTwo_data() {

@@ -173,6 +173,78 @@ private slots:
         QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
     }
 
+    // A name that cannot be stored is refused, naming the field, and asked
+    // for again with the text as typed; a cancel then stores nothing.
+    void controlCharactersAreAskedAgain_data() {
+        QTest::addColumn<QString>("second");  // "" = cancelled
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("corrected") << "7 Б" << QStringList{"7 Б"};
+        QTest::newRow("cancelled") << "" << QStringList{};
+    }
+    void controlCharactersAreAskedAgain() {
+        QFETCH(QString, second);
+        QFETCH(QStringList, stored);
+        const QString typed = QString("7") + QChar(0) + "Б";
+        ui::DialogRecorder boxes;
+        boxes.queueInput(typed);
+        boxes.queueInput(second.isEmpty() ? std::optional<QString>()
+                                          : std::optional<QString>(second));
+        driver->on<TGroup_Form>([](TGroup_Form& g) {
+            QTest::mouseClick(g.Add_But, Qt::LeftButton);
+            g.accept();
+        });
+        shell::ShowGroupForm(program->dm());
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Предупреждение"));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral(
+                     "Поле \"Группа\" содержит недопустимый управляющий символ (код U+0000) в "
+                     "позиции 2. Удалите его и повторите ввод."));
+        QCOMPARE(boxes.inputs().size(), 2);
+        QCOMPARE(boxes.inputs()[1].defaultText, typed);
+        QCOMPARE(storedGroups(program->dm()), stored);
+    }
+
+    // Names are cut after whole characters.
+    void longNameIsCutAfterAWholeCharacter() {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        ui::DialogRecorder boxes;
+        boxes.queueInput(QString(149, u'г') + smile + smile);
+        driver->on<TGroup_Form>([](TGroup_Form& g) {
+            QTest::mouseClick(g.Add_But, Qt::LeftButton);
+            g.accept();
+        });
+        shell::ShowGroupForm(program->dm());
+        QCOMPARE(storedGroups(program->dm()), QStringList{QString(149, u'г') + smile});
+    }
+
+    // Another copy of the program changed the groups: the dialog opens with
+    // the list as it is, and renaming a deleted group says so.
+    void groupsChangedByAnotherCopy() {
+        program->dm().Norvex_Session.execute(
+            QStringLiteral("insert into GROUP (NAME) values ('Старая')"));
+        store::Session other;
+        other.open(program->dm().DBPath);
+        other.execute(QStringLiteral("insert into GROUP (NAME) values ('Новая')"));
+        ui::DialogRecorder boxes;
+        boxes.queueInput(QStringLiteral("Старая-2"));
+        QStringList shown;
+        driver->on<TGroup_Form>([&](TGroup_Form& g) {
+            for (int r = 0; r < g.Group_DBGrid->model()->rowCount(); ++r)
+                shown << g.Group_DBGrid->model()->index(r, 0).data().toString();
+            g.Group_DBGrid->setCurrentIndex(g.Group_DBGrid->model()->index(1, 0));  // "Старая"
+            other.execute(QStringLiteral("delete from GROUP where NAME = 'Старая'"));
+            QTest::mouseClick(g.Edit_But, Qt::LeftButton);
+            QCOMPARE(g.Group_DBGrid->model()->rowCount(), 1);
+            g.accept();
+        });
+        shell::ShowGroupForm(program->dm());
+        QCOMPARE(shown, (QStringList{"Новая", "Старая"}));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.last().text.startsWith("Запись была удалена или изменена другой программой"));
+        QCOMPARE(storedGroups(program->dm()), QStringList{"Новая"});
+    }
+
 private:
     std::unique_ptr<fixture::Program> program;
     std::unique_ptr<testsupport::ModalDriver> driver;

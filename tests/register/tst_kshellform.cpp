@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,9 +15,12 @@
 #include "platform/environment.h"
 #include "platform/registry.h"
 #include "register/aboutform.h"
+#include "register/actionicons.h"
 #include "register/agespinedit.h"
+#include "register/groupform.h"
 #include "register/kshelldbgrid.h"
 #include "register/kshellform.h"
+#include "register/placement.h"
 #include "register/productinfo.h"
 #include "register/userform.h"
 #include "support/testmain.h"
@@ -449,6 +453,162 @@ private slots:
         form = shell::CreateMainForm(program->dm(), true);
         QCOMPARE(form->size(), QSize(798, 536));
         QVERIFY(form->screen()->availableGeometry().intersects(form->frameGeometry()));
+    }
+
+    // A placement larger than the screen, or with numbers out of range,
+    // opens a window the user can reach.
+    void fitPlacement_data() {
+        QTest::addColumn<QList<qint64>>("stored");
+        QTest::addColumn<QRect>("shown");  // empty: ignored
+        const QRect screen(0, 0, 1024, 768);
+        QTest::newRow("as stored") << QList<qint64>{40, 60, 680, 480} << QRect(40, 60, 640, 420);
+        QTest::newRow("huge") << QList<qint64>{0, 0, 100000, 100000} << QRect(0, 16, 1024, 752);
+        QTest::newRow("title bar above the screen")
+            << QList<qint64>{100, -200, 900, 400} << QRect(100, 16, 800, 600);
+        QTest::newRow("hanging off the right")
+            << QList<qint64>{900, 100, 1500, 500} << QRect(424, 100, 600, 400);
+        QTest::newRow("overflowing numbers") << QList<qint64>{0, 0, 4294967296LL, 600} << QRect();
+        QTest::newRow("int limits")
+            << QList<qint64>{-2147483648LL, 0, 2147483647LL, 600} << QRect();
+        QTest::newRow("empty") << QList<qint64>{100, 100, 100, 500} << QRect();
+        QTest::newRow("inverted") << QList<qint64>{500, 100, 100, 500} << QRect();
+        QTest::newRow("on no screen") << QList<qint64>{20000, 20000, 20700, 20500} << QRect();
+    }
+    void fitPlacement() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(QRect, shown);
+        const auto fitted = shell::FitPlacement(stored[0], stored[1], stored[2], stored[3],
+                                                {QRect(0, 0, 1024, 768)});
+        QCOMPARE(fitted.value_or(QRect()), shown);
+    }
+
+    void hugeStoredPlacementFitsTheScreen() {
+        platform::RegistryKey key(platform::RegistryRoot::CurrentUser,
+                                  QStringLiteral("SOFTWARE\\Kelmar\\Zarvelin"));
+        key.writeString(QStringLiteral("KShell_Form/NormPos"), QStringLiteral("0,0,100000,100000"));
+        key.flush();
+        form = shell::CreateMainForm(program->dm(), true);
+        const QRect available = form->screen()->availableGeometry();
+        QVERIFY(form->width() <= available.width());
+        QVERIFY(form->height() <= available.height());
+        QVERIFY(form->geometry().top() > available.top());
+    }
+
+    // The title says how the current database was last set; no dialog
+    // writes it.
+    void titleFollowsTheCurrentDatabase() {
+        form = shell::CreateMainForm(program->dm(), true);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Профлайн"));
+        program->dm().SetCurrentDB(5, QStringLiteral("Лицей"), core::CurrentDBSource::Chosen);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Зарвелин - Лицей"));
+        program->dm().SetCurrentDB(6, QStringLiteral("Гимназия"), core::CurrentDBSource::Saved);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Kelmar Shell - Гимназия"));
+    }
+
+    // Icons from the program's theme that mean what they say, and a
+    // disabled action that looks disabled.
+    void everyActionHasAThemeIcon() {
+        form = shell::CreateMainForm(program->dm(), true);
+        for (QAction* a : form->KShell_ActionList()) {
+            const QString name = shell::actionIconName(a->objectName());
+            QVERIFY2(!name.isEmpty(), qPrintable(a->objectName()));
+            QVERIFY2(QIcon::hasThemeIcon(name), qPrintable(name));
+            const QImage normal = a->icon().pixmap(22, QIcon::Normal).toImage();
+            const QImage disabled = a->icon().pixmap(22, QIcon::Disabled).toImage();
+            QVERIFY2(!normal.isNull(), qPrintable(name));
+            QVERIFY2(normal != disabled, qPrintable(name));
+        }
+        QCOMPARE(shell::actionIconName("CutTest"), QStringLiteral("edit-cut"));
+        QCOMPARE(shell::actionIconName("PasteTest"), QStringLiteral("edit-paste"));
+        QCOMPARE(shell::actionIconName("CopyTest"), QStringLiteral("edit-copy"));
+        QCOMPARE(shell::actionIconName("Help"), QStringLiteral("help-contents"));
+    }
+
+    // The row the record actions use is the row the user sees marked,
+    // whatever moved it.
+    void currentRowIsAlwaysMarked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+Down") << "ctrl+down";
+        QTest::newRow("Ctrl+End") << "ctrl+end";
+        QTest::newRow("Ctrl+click") << "ctrl+click";
+    }
+    void currentRowIsAlwaysMarked() {
+        QFETCH(QString, how);
+        for (const char* n : {"Андреев", "Борисов", "Васильев", "Григорьев"})
+            program->addSubject(QString::fromUtf8(n), 20, QStringLiteral("М"));
+        program->dm().ReopenSubjectList();
+        form = shell::CreateMainForm(program->dm(), true);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        shell::KShell_DBGrid& grid = *form->grid();
+        grid.setFocus();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowCentre(grid, 0));
+        if (how == "ctrl+down") {
+            QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier);
+        } else if (how == "ctrl+end") {
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowCentre(grid, 2));
+            // Ctrl+click again takes the row out of the selection; it stays current.
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowCentre(grid, 2));
+        }
+        const int current = program->dm().User_Query.recNo();
+        QVERIFY(current > 0);
+        QCOMPARE(grid.currentIndex().row(), current);
+        // The marked row differs from a plain row on screen.
+        const QImage shot = grid.viewport()->grab().toImage();
+        const auto colourAt = [&](int row) {
+            const QRect cell = grid.visualRect(grid.model()->index(row, 2));
+            return shot.pixelColor(cell.center().x(), cell.top() + 2);
+        };
+        const int plain = current == 1 ? 3 : 1;
+        QVERIFY2(colourAt(current) != colourAt(plain),
+                 qPrintable(colourAt(current).name() + " " + colourAt(plain).name()));
+        // And it is the row the edit action opens.
+        QString edited;
+        driver->on<shell::TUser_Form>([&](shell::TUser_Form& f) {
+            edited = f.Fio_Edit->text();
+            f.reject();
+        });
+        form->EditTest->trigger();
+        QCOMPARE(edited, program->listedNames()[current]);
+    }
+
+    // The list's own copy is off: a user's Ctrl+C copies nothing.
+    void userCannotCopyThroughTheList() {
+        program->addSubject(QStringLiteral("Секретов"), 20, QStringLiteral("М"));
+        program->dm().ReopenSubjectList();
+        form = shell::CreateMainForm(program->dm(), false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QGuiApplication::clipboard()->setText(QStringLiteral("прежнее"));
+        form->grid()->setFocus();
+        QTest::keySequence(form->grid(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("прежнее"));
+    }
+
+    // Tool windows have a title and a close box, nothing more.
+    void toolWindowsAskForACloseBoxOnly() {
+        const auto check = [](QWidget& w) {
+            const Qt::WindowFlags flags = w.windowFlags();
+            QVERIFY2(flags.testFlag(Qt::WindowCloseButtonHint), qPrintable(w.objectName()));
+            QVERIFY2(!flags.testFlag(Qt::WindowMinimizeButtonHint), qPrintable(w.objectName()));
+            QVERIFY2(!flags.testFlag(Qt::WindowMaximizeButtonHint), qPrintable(w.objectName()));
+            QVERIFY2(!flags.testFlag(Qt::WindowContextHelpButtonHint), qPrintable(w.objectName()));
+        };
+        shell::TUser_Form user(program->dm());
+        check(user);
+        shell::TGroup_Form groups(program->dm());
+        check(groups);
+        shell::TAbout_Form about(program->dm().DBPath);
+        check(about);
+        // The About box shows the program's own icon at a readable size.
+        const QLabel* picture = about.findChild<QLabel*>("Picture_Image");
+        QVERIFY(picture);
+        QVERIFY(picture->pixmap().width() >= 48);
     }
 
     void helpItems() {

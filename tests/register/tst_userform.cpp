@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "register/agespinedit.h"
 #include "register/groupform.h"
+#include "register/subjectrules.h"
 #include "register/subjectstatements.h"
 #include "register/userform.h"
 #include "support/testmain.h"
@@ -352,6 +353,160 @@ private slots:
         QCOMPARE(groups, (QStringList{"Новая", "Старая"}));
         QCOMPARE(chosen, -1);
         QVERIFY(!program->dm().Group_Table.active());
+    }
+
+    // The rules of OK, in their order, without the dialog.
+    void checkSubjectRules_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("field");
+        const int name = int(shell::SubjectField::Name), sexField = int(shell::SubjectField::Sex),
+                  ageField = int(shell::SubjectField::Age);
+        const QString warn = "Предупреждение";
+        QTest::newRow("all good") << "Иванов"
+                                  << "Мужской"
+                                  << "15"
+                                  << ""
+                                  << "" << -1;
+        QTest::newRow("empty name may be stored") << ""
+                                                  << "Женский"
+                                                  << "12"
+                                                  << ""
+                                                  << "" << -1;
+        QTest::newRow("NUL in the name") << QString("Ив") + QChar(0) << "Мужской"
+                                         << "15" << warn
+                                         << "Поле \"Фамилия, имя, отчество\" содержит недопустимый "
+                                            "управляющий символ (код U+0000) в "
+                                            "позиции 3. Удалите его и повторите ввод."
+                                         << name;
+        QTest::newRow("line break in the name") << "Иванов\nИван"
+                                                << ""
+                                                << "" << warn
+                                                << "Поле \"Фамилия, имя, отчество\" не может "
+                                                   "содержать перевод строки (позиция 7). Удалите "
+                                                   "его и повторите ввод."
+                                                << name;
+        QTest::newRow("no sex before the age")
+            << "Иванов"
+            << ""
+            << "5" << warn << "Поле \"Пол\" должно быть обязательно заполнено! Повторите ввод."
+            << sexField;
+        QTest::newRow("sex not from the list")
+            << "Иванов"
+            << "М"
+            << "15" << warn << "Поле \"Пол\" должно быть обязательно заполнено! Повторите ввод."
+            << sexField;
+        QTest::newRow("empty age counts as 0")
+            << "Иванов"
+            << "Женский"
+            << "" << warn << "Возраст должен быть не менее 12 лет! Повторите ввод." << ageField;
+        QTest::newRow("11") << "Иванов"
+                            << "Женский"
+                            << "11" << warn
+                            << "Возраст должен быть не менее 12 лет! Повторите ввод." << ageField;
+        QTest::newRow("121") << "Иванов"
+                             << "Женский"
+                             << "121" << warn << "Неверный возраст! Повторите ввод." << ageField;
+        QTest::newRow("120") << "Иванов"
+                             << "Мужской"
+                             << "120"
+                             << ""
+                             << "" << -1;
+        QTest::newRow("not a number") << "Иванов"
+                                      << "Мужской"
+                                      << "1a"
+                                      << "Ошибка"
+                                      << "\"1a\" не является целым числом." << ageField;
+    }
+    void checkSubjectRules() {
+        QFETCH(QString, name);
+        QFETCH(QString, sex);
+        QFETCH(QString, age);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(int, field);
+        const auto problem = shell::CheckSubject(name, sex, age);
+        QCOMPARE(problem.has_value(), !message.isEmpty());
+        if (!problem) return;
+        QCOMPARE(problem->title, title);
+        QCOMPARE(problem->message, message);
+        QCOMPARE(int(problem->field), field);
+        QCOMPARE(problem->isError, title == "Ошибка");
+    }
+
+    // A name that cannot be stored as typed is refused with the field named;
+    // the dialog keeps it and puts the focus there.
+    void controlCharacterInTheName() {
+        ui::DialogRecorder boxes;
+        QString kept;
+        QString focus;
+        driver->on<TUser_Form>([&](TUser_Form& f) {
+            f.Fio_Edit->setText(QString("Сидоров") + QChar(0) + "ич");
+            fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
+            QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("15"));
+            QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
+            QVERIFY(f.isVisible());
+            kept = f.Fio_Edit->text();
+            focus = f.focusWidget() ? f.focusWidget()->objectName() : QString();
+            f.reject();
+        });
+        shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(
+            boxes.last().text.startsWith("Поле \"Фамилия, имя, отчество\" содержит недопустимый"));
+        QCOMPARE(kept, QString("Сидоров") + QChar(0) + "ич");
+        QCOMPARE(focus, QStringLiteral("Fio_Edit"));
+        QCOMPARE(subjectCount(program->dm()), 0);
+    }
+
+    // The 200-character limit keeps whole characters; what is stored is the
+    // text as shown, valid for every reader of the file.
+    void emojiAtTheLimitIsStoredWhole() {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString name = QString("О'Брайен ") + QString(190, u'я') + smile;
+        driver->on<TUser_Form>([&](TUser_Form& f) {
+            f.Fio_Edit->setText(name + smile + "лишнее");
+            QCOMPARE(f.Fio_Edit->text(), name);
+            fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
+            QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("15"));
+            QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
+        });
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Add"));
+        QCOMPARE(r.modalResult, int(ui::Ok));
+        QCOMPARE(readSubject(program->dm(), r.subjectId).fio, name);
+        const store::FetchResult raw = program->dm().Norvex_Session.fetchAll(
+            QStringLiteral("select length(FIO), hex(FIO) from user where ID_USER = %1")
+                .arg(r.subjectId),
+            {});
+        QCOMPARE(raw.rows.front().value(0).toInt(), 200);
+        QVERIFY(raw.rows.front().value(1).toString().endsWith("F09F9880"));
+    }
+
+    // Editing a subject that another copy deleted: a message, the list read
+    // again without it, no other subject current, and the dialog closes.
+    void editingASubjectDeletedElsewhere() {
+        program->addSubject(QStringLiteral("Андреев"), 20, QStringLiteral("М"));
+        const int gone = program->addSubject(QStringLiteral("Борисов"), 21, QStringLiteral("М"));
+        program->dm().ReopenSubjectList(gone);
+        store::Session other;
+        other.open(program->dm().DBPath);
+        other.execute(QStringLiteral("delete from user where ID_USER = %1").arg(gone));
+        ui::DialogRecorder boxes;
+        driver->on<TUser_Form>([](TUser_Form& f) {
+            f.Age_SpinEdit->setText(QStringLiteral("30"));
+            QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
+        });
+        const shell::UserFormResult r = shell::ShowUserForm(program->dm(), QStringLiteral("Edit"));
+        QCOMPARE(r.modalResult, int(ui::Cancel));
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Ошибка"));
+        QVERIFY(boxes.last().text.startsWith("Запись была удалена или изменена другой программой"));
+        QCOMPARE(program->listedNames(), QStringList{"Андреев"});
+        QCOMPARE(program->dm().User_Query.recNo(), -1);
+        QCOMPARE(subjectCount(program->dm()), 1);
     }
 
     void engineErrorKeepsTheDialogOpen() {

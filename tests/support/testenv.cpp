@@ -1,5 +1,6 @@
 #include "testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -84,7 +85,8 @@ QString programDir() {
 
 bool prepareTestProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::InstallIconTheme();
+    // The theme takes once the application object exists.
+    qAddPreRoutine([] { ui::InstallIconTheme(); });
     return true;
 }
 
