@@ -287,6 +287,9 @@ private slots:
         QTest::newRow("interest after ability") << 4 << "after the ability part";
         QTest::newRow("too long") << 5 << "too long";
         QTest::newRow("not an activity") << 6 << "infinitive";
+        QTest::newRow("one score fed five times") << 7 << "5 statements for score";
+        QTest::newRow("ability item feeds another score")
+            << 8 << "item 3 differs between the parts";
     }
     void questionnaireFaultsCaught() {
         QFETCH(int, fault);
@@ -313,6 +316,12 @@ private slots:
                 break;
             case 6:
                 rows[3].text = QStringLiteral("Красивые картины");
+                break;
+            case 7:  // both parts alike, neighbours still apart: only the count is wrong
+                rows[0].score = rows[28].score = 3;
+                break;
+            case 8:  // same text, another score; its neighbours feed 2 and 4
+                rows[30].score = 6;
                 break;
         }
         expectFound(questionnaireProblems(rows), expected);
