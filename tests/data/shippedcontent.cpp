@@ -1,8 +1,10 @@
 #include "data/shippedcontent.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/rtf/rtfreader.h"
 #include "store/dataset.h"
 #include "store/session.h"
 #include "support/testenv.h"
@@ -44,6 +46,12 @@ ShippedContent readShippedContent() {
     for (descriptions.first(); !descriptions.eof(); descriptions.next())
         c.indicators.append({descriptions.asInteger("ID_Desc"), descriptions.asString("Desc")});
     return c;
+}
+
+Instructions readInstructions() {
+    const QDir program(testsupport::programDir());
+    return {platform::rtfFilePlainText(program.filePath(QStringLiteral("TestInstr.rtf"))),
+            platform::rtfFilePlainText(program.filePath(QStringLiteral("ResInstr.rtf")))};
 }
 
 QStringList wordsOf(const QString& text) {

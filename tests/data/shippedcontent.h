@@ -31,9 +31,17 @@ struct ShippedContent {
     QList<Indicator> indicators;
 };
 
+struct Instructions {
+    QString beforeTest;     // TestInstr.rtf
+    QString beforeResults;  // ResInstr.rtf
+};
+
 // Reads a copy of the shipped tables through the store, so the checks see
 // exactly what the program reads.
 ShippedContent readShippedContent();
+
+// The plain text of the instruction documents in the program folder.
+Instructions readInstructions();
 
 // Letters with inner hyphens count as one word: "инженер-конструктор".
 QStringList wordsOf(const QString& text);

@@ -14,7 +14,32 @@ namespace {
 constexpr int kPerScore = 4;  // statements per score in each part
 constexpr int kMaxStatementLength = 90;
 constexpr int kMinPerCell = 12;  // occupations per type and class
-constexpr int kMinOccupations = 150;
+constexpr int kMinOccupations = 160;
+constexpr int kMaxOccupations = 190;
+constexpr int kMaxAnswer = 3;  // "Совершенно верно"
+
+// The large occupations of today's labour market: a subject must find them on
+// the map whatever niche entries come and go.
+const QStringList kLargeOccupations = {"Менеджер по продажам",
+                                       "Курьер",
+                                       "Фармацевт",
+                                       "Врач-хирург",
+                                       "Врач-стоматолог",
+                                       "Юрист",
+                                       "Повар",
+                                       "Кондитер",
+                                       "Парикмахер",
+                                       "Портной",
+                                       "Архитектор",
+                                       "Журналист",
+                                       "Маркетолог",
+                                       "Логист",
+                                       "Кладовщик",
+                                       "Системный администратор",
+                                       "Оператор беспилотных авиационных систем",
+                                       "Монтажник",
+                                       "Каменщик",
+                                       "Штукатур"};
 
 const QStringList kTypeNames = {"Человек - человек", "Человек - техника",
                                 "Человек - знаковая система", "Человек - художественный образ",
@@ -126,8 +151,14 @@ QStringList catalogueProblems(const QList<Occupation>& occupations) {
                                 .arg(type)
                                 .arg(cls)
                                 .arg(cells.value({type, cls}));
-    if (occupations.size() < kMinOccupations)
-        problems << QStringLiteral("only %1 occupations").arg(occupations.size());
+    if (occupations.size() < kMinOccupations || occupations.size() > kMaxOccupations)
+        problems << QStringLiteral("%1 occupations, not %2 to %3")
+                        .arg(occupations.size())
+                        .arg(kMinOccupations)
+                        .arg(kMaxOccupations);
+    for (const QString& name : kLargeOccupations)
+        if (!names.contains(name.toCaseFolded()))
+            problems << QStringLiteral("\"%1\" missing").arg(name);
     // "High and steady demand" marks roughly a third, not everything.
     const double share = occupations.isEmpty() ? 0 : double(popular) / occupations.size();
     if (share < 0.25 || share > 0.42)
@@ -173,6 +204,52 @@ QStringList indicatorProblems(const QList<Indicator>& indicators,
     return problems;
 }
 
+// Words that address the reader as "ты": the pronoun, its possessive, and
+// verbs in the second person singular ("умеешь", "справишься").
+QStringList informalWords(const QString& text) {
+    static const QSet<QString> pronouns = {
+        "ты",   "тебя",   "тебе",  "тобой",  "тобою", "твой",  "твоя",   "твоё",  "твое", "твои",
+        "твою", "твоего", "твоей", "твоему", "твоим", "твоих", "твоими", "твоём", "твоем"};
+    static const QRegularExpression verb(QStringLiteral("^\\p{L}{2,}[еёи]шь(?:ся)?$"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QStringList found;
+    for (const QString& word : wordsOf(text)) {
+        const QString lower = word.toLower();
+        if (pronouns.contains(lower) || verb.match(lower).hasMatch()) found << word;
+    }
+    return found;
+}
+
+bool mentionsNumber(const QString& text, int number) {
+    const QRegularExpression whole(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(number));
+    return whole.match(text).hasMatch();
+}
+
+// What the instructions say about the questionnaire must hold for the one
+// that ships with them.
+QStringList instructionProblems(const Instructions& docs, const QList<Statement>& statements) {
+    QStringList problems;
+    QMap<int, int> perScore;  // of the interest part
+    int interestItems = 0;
+    for (const Statement& s : statements)
+        if (s.part == 1) {
+            ++interestItems;
+            ++perScore[s.score];
+        }
+    int maxPerScore = 0;
+    for (int n : perScore) maxPerScore = std::max(maxPerScore, n);
+    if (!mentionsNumber(docs.beforeTest, int(statements.size())))
+        problems << QStringLiteral("TestInstr.rtf does not give the number of statements, %1")
+                        .arg(statements.size());
+    if (!mentionsNumber(docs.beforeTest, interestItems))
+        problems << QStringLiteral("TestInstr.rtf does not give the statements per part, %1")
+                        .arg(interestItems);
+    const QString range = QStringLiteral("от 0 до %1").arg(maxPerScore * kMaxAnswer);
+    if (!docs.beforeResults.contains(range))
+        problems << QStringLiteral("ResInstr.rtf does not give the range \"%1\"").arg(range);
+    return problems;
+}
+
 void expectNone(const QStringList& problems) {
     if (!problems.isEmpty())
         QFAIL(qPrintable(QLatin1Char('\n') + problems.join(QLatin1Char('\n'))));
@@ -211,6 +288,9 @@ private slots:
         QTest::newRow("interest after ability") << 4 << "after the ability part";
         QTest::newRow("too long") << 5 << "too long";
         QTest::newRow("not an activity") << 6 << "infinitive";
+        QTest::newRow("one score fed five times") << 7 << "5 statements for score";
+        QTest::newRow("ability item feeds another score")
+            << 8 << "item 3 differs between the parts";
     }
     void questionnaireFaultsCaught() {
         QFETCH(int, fault);
@@ -238,6 +318,12 @@ private slots:
             case 6:
                 rows[3].text = QStringLiteral("Красивые картины");
                 break;
+            case 7:  // both parts alike, neighbours still apart: only the count is wrong
+                rows[0].score = rows[28].score = 3;
+                break;
+            case 8:  // same text, another score; its neighbours feed 2 and 4
+                rows[30].score = 6;
+                break;
         }
         expectFound(questionnaireProblems(rows), expected);
     }
@@ -260,6 +346,8 @@ private slots:
         QTest::newRow("class out of range") << 2 << "class 3";
         QTest::newRow("one-sentence description") << 3 << "description of 1 sentences";
         QTest::newRow("everything popular") << 4 << "popular share";
+        QTest::newRow("too many") << 5 << "191 occupations, not 160 to 190";
+        QTest::newRow("large occupation retired") << 6 << "\"Повар\" missing";
     }
     void catalogueFaultsCaught() {
         QFETCH(int, fault);
@@ -289,6 +377,16 @@ private slots:
             case 4:
                 for (Occupation& o : rows) o.popular = true;
                 break;
+            case 5:
+                for (int k = 0; rows.size() < kMaxOccupations + 1; ++k) {
+                    Occupation copy = rows[0];
+                    copy.name += QStringLiteral(" %1").arg(k);
+                    rows.append(copy);
+                }
+                break;
+            case 6:
+                rows.removeIf([](const Occupation& o) { return o.name == "Повар"; });
+                break;
         }
         expectFound(catalogueProblems(rows), expected);
     }
@@ -308,6 +406,77 @@ private slots:
         const QStringList problems = indicatorProblems(rows, shipped_.occupations);
         expectFound(problems, "example \"Программист\" is of another type or class");
         expectFound(problems, "score 3 has 0 descriptions");
+    }
+
+    // Every shipped text speaks to the subject as "Вы".
+    void formalAddress() {
+        QStringList problems;
+        const auto check = [&](const QString& where, const QString& text) {
+            const QStringList words = informalWords(text);
+            if (!words.isEmpty()) problems << where + ": " + words.join(QStringLiteral(", "));
+        };
+        for (qsizetype k = 0; k < shipped_.statements.size(); ++k)
+            check(QStringLiteral("statement %1").arg(k + 1), shipped_.statements[k].text);
+        for (const Occupation& o : shipped_.occupations)
+            check(QStringLiteral("\"%1\"").arg(o.name), o.name + u' ' + o.description);
+        for (const Indicator& d : shipped_.indicators)
+            check(QStringLiteral("description %1").arg(d.id), d.text);
+        const Instructions docs = readInstructions();
+        QVERIFY(!docs.beforeTest.isEmpty() && !docs.beforeResults.isEmpty());
+        check(QStringLiteral("TestInstr.rtf"), docs.beforeTest);
+        check(QStringLiteral("ResInstr.rtf"), docs.beforeResults);
+        expectNone(problems);
+    }
+
+    void informalWordsFound_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("pronoun") << "ответственность за тех, кто от тебя зависит"
+                                 << QStringList{"тебя"};
+        QTest::newRow("possessive") << "Твою работу оценят" << QStringList{"Твою"};
+        QTest::newRow("verbs") << "Ты справишься с тем, чего пока не умеешь"
+                               << QStringList{"Ты", "справишься", "умеешь"};
+        QTest::newRow("formal") << "Вы умеете и можете лишь то, что Вам по душе" << QStringList{};
+        QTest::newRow("look-alikes") << "тыква, мышь, тишь и ёршик" << QStringList{};
+    }
+    void informalWordsFound() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(informalWords(text), expected);
+    }
+
+    void instructionsMatchTheQuestionnaire() {
+        expectNone(instructionProblems(readInstructions(), shipped_.statements));
+    }
+
+    void instructionFaultsCaught_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("count left out") << 0 << "number of statements, 56";
+        QTest::newRow("questionnaire grew") << 1 << "number of statements, 57";
+        QTest::newRow("range misstated") << 2 << "range \"от 0 до 12\"";
+        QTest::newRow("five statements per score") << 3 << "range \"от 0 до 15\"";
+    }
+    void instructionFaultsCaught() {
+        QFETCH(int, fault);
+        QFETCH(QString, expected);
+        Instructions docs = readInstructions();
+        QList<Statement> rows = shipped_.statements;
+        switch (fault) {
+            case 0:
+                docs.beforeTest.replace(QStringLiteral("56"), QStringLiteral("много"));
+                break;
+            case 1:
+                rows.append(rows.last());
+                break;
+            case 2:
+                docs.beforeResults.replace(QStringLiteral("до 12"), QStringLiteral("до 10"));
+                break;
+            case 3:
+                rows.insert(1, rows.first());
+                break;
+        }
+        expectFound(instructionProblems(docs, rows), expected);
     }
 };
 

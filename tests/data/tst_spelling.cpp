@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include "data/shippedcontent.h"
-#include "platform/rtf/rtfreader.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
 
@@ -61,10 +60,9 @@ QList<Text> shippedTexts() {
     }
     for (const Indicator& d : c.indicators)
         texts.append({QStringLiteral("indicator description %1").arg(d.id), d.text});
-    const QDir program(testsupport::programDir());
-    for (const char* name : {"TestInstr.rtf", "ResInstr.rtf"})
-        texts.append({QString::fromLatin1(name),
-                      platform::rtfFilePlainText(program.filePath(QString::fromLatin1(name)))});
+    const Instructions instructions = readInstructions();
+    texts.append({QStringLiteral("TestInstr.rtf"), instructions.beforeTest});
+    texts.append({QStringLiteral("ResInstr.rtf"), instructions.beforeResults});
     return texts;
 }
 
