@@ -34,7 +34,8 @@ void DBGrid::followDataset(int row) {
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     } else {
-        selectionModel()->clearCurrentIndex();
+        // No row stands highlighted for a row that is gone.
+        selectionModel()->clear();
     }
     syncing_ = false;
 }

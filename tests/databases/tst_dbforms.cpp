@@ -430,6 +430,9 @@ private slots:
             qPrintable(recorder.last().text));
         QCOMPARE(listedNames(), (QStringList{"Первая", "Третья"}));
         QCOMPARE(dm().DB_Table.recNo(), -1);
+        // Nothing stands highlighted in its place either.
+        auto* grid = child<ui::DBGrid>(form, "DB_Grid");
+        QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(dm().CurrentDBId, ids_.value("Первая"));
         QVERIFY(announced_.isEmpty());
         QVERIFY(form.isVisible());
