@@ -1,6 +1,8 @@
 #include "register/subjecttransfer.h"
 
-#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 
 #include "core/datamodule.h"
 #include "store/dataset.h"
@@ -22,18 +24,36 @@ private:
     store::Dataset& dataset_;
 };
 
+// ID_USER and ID_DBUSER stay behind.
+constexpr int kFirstClipboardField = 2;
+
+// An empty clipboard with the fields of the subject list from the third on.
+void prepareClipboard(core::TNorvex_DataModule& dm) {
+    store::Table& clipboard = dm.Copy_Table;
+    clipboard.close();
+    if (clipboard.exists()) {
+        clipboard.emptyTable();
+        return;
+    }
+    QList<store::FieldDef> defs = dm.User_Query.fields().mid(kFirstClipboardField);
+    for (store::FieldDef& def : defs) def.required = false;
+    clipboard.setFieldDefs(defs);
+    clipboard.createTable();
+}
+
 bool isInteger(store::FieldType type) {
     return type == store::FieldType::Integer || type == store::FieldType::SmallInt;
 }
 
-void run(core::TNorvex_DataModule& dm, const QString& sql) {
-    dm.Temp_Query.setSql({sql});
-    dm.Temp_Query.execSql();
-}
-
-void insertRows(core::TNorvex_DataModule& dm, int dbId, const QList<store::FieldDef>& fields,
-                const std::vector<QList<QVariant>>& rows) {
-    for (const QList<QVariant>& values : rows) run(dm, PasteSubjectSql(dbId, fields, values));
+int deleteInChunks(core::TNorvex_DataModule& dm, QList<int> ids) {
+    // In the order of the file, which the engine walks fastest.
+    std::sort(ids.begin(), ids.end());
+    int deleted = 0;
+    for (const QString& sql : DeleteSubjectsSql(ids)) {
+        dm.Temp_Query.setSql({sql});
+        deleted += dm.Temp_Query.execSql();
+    }
+    return deleted;
 }
 
 // "[12,15]", for the engine to read the ids from one bound parameter.
@@ -95,43 +115,35 @@ QList<int> SubjectIds(const store::Dataset& list, const QList<int>& rows) {
 int DeleteSubjects(core::TNorvex_DataModule& dm, const QList<int>& ids) {
     if (ids.isEmpty()) return 0;
     store::Session::ImmediateTransaction transaction(dm.Norvex_Session);
-    int deleted = 0;
-    for (const QString& sql : DeleteSubjectsSql(ids)) {
-        dm.Temp_Query.setSql({sql});
-        deleted += dm.Temp_Query.execSql();
-    }
+    const int deleted = deleteInChunks(dm, ids);
     transaction.commit();
     return deleted;
 }
 
 void CopySubjects(core::TNorvex_DataModule& dm, const QList<int>& rows) {
     const store::Query& list = dm.User_Query;
-    constexpr int kFirstField = 2;  // ID_USER and ID_DBUSER stay behind
     const int fieldCount = int(list.fields().size());
     std::vector<QList<QVariant>> values;
     values.reserve(size_t(rows.size()));
     for (int row : rows) {
         QList<QVariant> subject;
-        subject.reserve(fieldCount - kFirstField);
-        for (int column = kFirstField; column < fieldCount; ++column)
+        subject.reserve(fieldCount - kFirstClipboardField);
+        for (int column = kFirstClipboardField; column < fieldCount; ++column)
             subject.append(list.valueAt(row, column));
         values.push_back(std::move(subject));
     }
-
     store::Table& clipboard = dm.Copy_Table;
     const ClosedAfterwards closer(clipboard);
     store::Session::Savepoint savepoint(dm.Norvex_Session);
-    clipboard.close();
-    if (clipboard.exists()) {
-        clipboard.emptyTable();
-    } else {
-        QList<store::FieldDef> defs = list.fields().mid(kFirstField);
-        for (store::FieldDef& def : defs) def.required = false;
-        clipboard.setFieldDefs(defs);
-        clipboard.createTable();
-    }
+    prepareClipboard(dm);
     clipboard.appendRows(values);
     savepoint.release();
+}
+
+PendingCut CutSubjects(core::TNorvex_DataModule& dm, const QList<int>& rows) {
+    PendingCut cut{dm.OpenDBId(), SubjectIds(dm.User_Query, rows)};
+    prepareClipboard(dm);
+    return cut;
 }
 
 PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
@@ -149,7 +161,10 @@ PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
         rows.push_back(std::move(values));
     }
     store::Session::ImmediateTransaction transaction(dm.Norvex_Session);
-    insertRows(dm, dbId, fields, rows);
+    for (const QList<QVariant>& values : rows) {
+        dm.Temp_Query.setSql({PasteSubjectSql(dbId, fields, values)});
+        dm.Temp_Query.execSql();
+    }
     transaction.commit();
     return {int(rows.size()), 0};
 }
@@ -157,39 +172,45 @@ PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
 PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
     store::Session& session = dm.Norvex_Session;
     store::Table& clipboard = dm.Copy_Table;
-    const ClosedAfterwards closer(clipboard);
     clipboard.close();
-    const QList<store::FieldDef> fields = clipboard.fieldDefs();
     QStringList columns;
-    for (const store::FieldDef& field : fields) columns.append(store::quoteName(field.name));
+    QStringList subjectColumns;
+    for (const store::FieldDef& field : clipboard.fieldDefs()) {
+        columns.append(store::quoteName(field.name));
+        subjectColumns.append(QStringLiteral("u.") + store::quoteName(field.name));
+    }
 
     store::Session::ImmediateTransaction transaction(session);
-    // Read inside the transaction, so what moves is what is there now.
-    store::FetchResult found =
-        session.fetchAll(QStringLiteral("SELECT ID_USER, %1 FROM \"USER\" WHERE ID_USER IN "
-                                        "(SELECT value FROM json_each(:ids))")
-                             .arg(columns.join(QStringLiteral(", "))),
-                         {{QStringLiteral("ids"), jsonList(cut.ids)}});
-    QHash<int, size_t> rowOfId;
-    for (size_t i = 0; i < found.rows.size(); ++i) rowOfId.insert(found.rows[i][0].toInt(), i);
-    std::vector<QList<QVariant>> rows;
-    QList<int> present;
-    for (int id : cut.ids) {
-        const auto it = rowOfId.constFind(id);
-        if (it == rowOfId.constEnd()) continue;
-        present.append(id);
-        rows.push_back(found.rows[*it].mid(1));
-    }
-
+    // The clipboard takes the cut subjects as they now stand, in the order
+    // they were cut; those deleted elsewhere meanwhile are not found.
     clipboard.emptyTable();
-    clipboard.appendRows(rows);
+    QSqlQuery refill(session.database());
+    if (!refill.prepare(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM json_each(?) AS j "
+                                       "JOIN \"USER\" AS u ON u.ID_USER = j.value ORDER BY j.key")
+                            .arg(store::quoteName(clipboard.tableName()),
+                                 columns.join(QStringLiteral(", ")),
+                                 subjectColumns.join(QStringLiteral(", ")))))
+        session.raise(refill.lastError());
+    refill.addBindValue(jsonList(cut.ids));
+    session.run(refill);
+    const int found = refill.numRowsAffected();
+
     const bool moving = dbId != cut.sourceDbId;
     if (moving) {
-        insertRows(dm, dbId, fields, rows);
-        for (const QString& sql : DeleteSubjectsSql(present)) run(dm, sql);
+        // They arrive exactly as they are, in one statement.
+        QSqlQuery arrive(session.database());
+        if (!arrive.prepare(
+                QStringLiteral("INSERT INTO \"USER\" (ID_DBUSER, %1) SELECT ?, %1 FROM main.%2 "
+                               "ORDER BY rowid")
+                    .arg(columns.join(QStringLiteral(", ")),
+                         store::quoteName(clipboard.tableName()))))
+            session.raise(arrive.lastError());
+        arrive.addBindValue(dbId);
+        session.run(arrive);
+        deleteInChunks(dm, cut.ids);
     }
     transaction.commit();
-    return {moving ? int(rows.size()) : 0, int(cut.ids.size() - present.size())};
+    return {moving ? found : 0, int(cut.ids.size()) - found};
 }
 
 }  // namespace shell

@@ -49,6 +49,10 @@ int DeleteSubjects(core::TNorvex_DataModule& dm, const QList<int>& ids);
 // it was.
 void CopySubjects(core::TNorvex_DataModule& dm, const QList<int>& rows);
 
+// A cut: the clipboard is emptied and remembers which subjects to move; it
+// takes no copies, as the paste moves the subjects as they then stand.
+PendingCut CutSubjects(core::TNorvex_DataModule& dm, const QList<int>& rows);
+
 struct PasteOutcome {
     int pasted = 0;
     int skipped = 0;  // cut subjects deleted elsewhere before the paste
@@ -57,10 +61,10 @@ struct PasteOutcome {
 // Adds the clipboard's subjects to database dbId, all of them or none.
 PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId);
 
-// The first paste of a cut: in one transaction the cut subjects, as they
-// now stand, arrive in database dbId and leave their own; into their own
-// database they stay where they are. The clipboard then holds them as they
-// were moved, for later pastes to copy.
+// The first paste of a cut: in one transaction the cut subjects, exactly as
+// they now stand, arrive in database dbId and leave their own; into their
+// own database they stay where they are. The clipboard then holds them, for
+// later pastes to copy.
 PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId);
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "register/kshelldbgrid.h"
 #include "register/kshellform.h"
 #include "register/subjecttransfer.h"
+#include "ui/busycursor.h"
 #include "ui/dialogs.h"
 
 namespace shell {
@@ -38,6 +39,7 @@ void DelTestExecute(TKShell_Form& form) {
                                       {ui::Yes, ui::No}, ui::No);
     if (answer != ui::Yes) return;
     form.grid()->setFocus();
+    const ui::BusyCursor busy;
     const QList<int> ids = SubjectIds(dm.User_Query, rows);
     const int deleted = DeleteSubjects(dm, ids);
     // Deleted subjects leave a pending cut too, so no paste brings them back.
@@ -55,11 +57,13 @@ void CopyTestExecute(TKShell_Form& form, const QAction& action) {
     core::TNorvex_DataModule& dm = form.dataModule();
     const QList<int> rows = form.grid()->selectedRowNumbers();
     if (rows.isEmpty()) return;
-    CopySubjects(dm, rows);
-    if (action.property("tag").toInt() == kCutTag)
-        form.setPendingCut(PendingCut{dm.OpenDBId(), SubjectIds(dm.User_Query, rows)});
-    else
+    const ui::BusyCursor busy;
+    if (action.property("tag").toInt() == kCutTag) {
+        form.setPendingCut(CutSubjects(dm, rows));
+    } else {
+        CopySubjects(dm, rows);
         form.setPendingCut(std::nullopt);
+    }
     form.CanPaste = true;
 }
 
@@ -67,13 +71,16 @@ void PasteTestExecute(TKShell_Form& form) {
     if (!form.CanPaste) return;
     core::TNorvex_DataModule& dm = form.dataModule();
     PasteOutcome outcome;
-    if (const std::optional<PendingCut> cut = form.pendingCut()) {
-        outcome = MoveSubjects(dm, *cut, dm.CurrentDBId);
-        form.setPendingCut(std::nullopt);
-    } else {
-        outcome = PasteSubjects(dm, dm.CurrentDBId);
+    {
+        const ui::BusyCursor busy;
+        if (const std::optional<PendingCut> cut = form.pendingCut()) {
+            outcome = MoveSubjects(dm, *cut, dm.CurrentDBId);
+            form.setPendingCut(std::nullopt);
+        } else {
+            outcome = PasteSubjects(dm, dm.CurrentDBId);
+        }
+        dm.ReopenSubjectList();
     }
-    dm.ReopenSubjectList();
     if (outcome.skipped > 0)
         ui::messageBox(&form, QStringLiteral("Информация"),
                        QStringLiteral("Вырезанных тестируемых, удалённых другой программой до "

@@ -146,30 +146,20 @@ private slots:
     void copyAndCutTakeTheSelectionOrTheCurrentRow_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("gesture");
-        QTest::addColumn<QStringList>("clipboard");
-        QTest::addColumn<QStringList>("greyed");
-        QTest::newRow("copy, current row")
-            << "copy"
-            << "current 2" << QStringList{"Васильев"} << QStringList{};
+        QTest::addColumn<QStringList>("taken");
+        QTest::newRow("copy, current row") << "copy" << "current 2" << QStringList{"Васильев"};
         QTest::newRow("copy, two selected")
-            << "copy"
-            << "select 2 0" << QStringList{"Андреев", "Васильев"} << QStringList{};
-        QTest::newRow("cut, current row")
-            << "cut"
-            << "current 1" << QStringList{"Борисов"} << QStringList{"Борисов"};
+            << "copy" << "select 2 0" << QStringList{"Андреев", "Васильев"};
+        QTest::newRow("cut, current row") << "cut" << "current 1" << QStringList{"Борисов"};
         QTest::newRow("cut, one selected, the cursor on another")
-            << "cut"
-            << "select 0, current 2" << QStringList{"Андреев"} << QStringList{"Андреев"};
+            << "cut" << "select 0, current 2" << QStringList{"Андреев"};
         QTest::newRow("cut, three selected")
-            << "cut"
-            << "select 0 1 2" << QStringList{"Андреев", "Борисов", "Васильев"}
-            << QStringList{"Андреев", "Борисов", "Васильев"};
+            << "cut" << "select 0 1 2" << QStringList{"Андреев", "Борисов", "Васильев"};
     }
     void copyAndCutTakeTheSelectionOrTheCurrentRow() {
         QFETCH(QString, action);
         QFETCH(QString, gesture);
-        QFETCH(QStringList, clipboard);
-        QFETCH(QStringList, greyed);
+        QFETCH(QStringList, taken);
         addSubjects(school, {"Андреев", "Борисов", "Васильев"});
         openForm(school);
         QVERIFY(!form->PasteTest->isEnabled());
@@ -188,11 +178,16 @@ private slots:
         (action == "cut" ? form->CutTest : form->CopyTest)->trigger();
 
         QCOMPARE(recorder->count(), 0);
-        QCOMPARE(clipboardNames(), clipboard);
         QVERIFY(form->PasteTest->isEnabled());
-        // Nothing leaves its database before a paste.
+        // A copy takes copies; a cut greys the subjects and leaves them
+        // where they are until a paste.
+        if (action == "copy") {
+            QCOMPARE(clipboardNames(), taken);
+            QVERIFY(greyedNames().isEmpty());
+        } else {
+            QCOMPARE(greyedNames(), taken);
+        }
         QCOMPARE(names(school), (QStringList{"Андреев", "Борисов", "Васильев"}));
-        QCOMPARE(greyedNames(), greyed);
     }
 
     void pasteStatement_data() {
@@ -276,9 +271,10 @@ private slots:
         openDatabase(lyceum);
         form->PasteTest->trigger();
         QCOMPARE(recorder->count(), 0);
-        const QList<QStringList> moved = {{"Андреев", "15", "М", kNull, kNull, kNull},
-                                          {"Борисов", "15", "М", kNull, "02.10.2024", "3210"},
-                                          {"Григорьев", "15", "М", kNull, kNull, kNull}};
+        // Exactly as they were, the empty group included.
+        const QList<QStringList> moved = {{"Андреев", "15", "М", "", kNull, kNull},
+                                          {"Борисов", "15", "М", "", "02.10.2024", "3210"},
+                                          {"Григорьев", "15", "М", "", kNull, kNull}};
         QCOMPARE(subjects(lyceum), moved);
         QCOMPARE(names(school), QStringList{"Васильев"});
         QVERIFY(!form->pendingCut());
@@ -310,7 +306,7 @@ private slots:
         QVERIFY(recorder->last().text.contains(QStringLiteral("сбой при удалении")));
         QCOMPARE(names(school), (QStringList{"Андреев", "Борисов", "Васильев"}));
         QCOMPARE(names(lyceum), QStringList{"Яковлев"});
-        QCOMPARE(clipboardNames(), (QStringList{"Андреев", "Васильев"}));
+        QCOMPARE(form->pendingCut()->ids.size(), 2);
 
         // The cut is still there to paste once the fault is gone.
         dm.Norvex_Session.runNative(QStringLiteral("DROP TRIGGER temp.fail_delete"));
