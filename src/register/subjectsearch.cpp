@@ -12,13 +12,19 @@ bool isAge(const QString& fieldName) {
     return fieldName.compare(QLatin1String("AGE"), Qt::CaseInsensitive) == 0;
 }
 
-QString comparedText(const QVariant& value, bool age) {
-    return age ? QString::number(value.toLongLong()) : value.toString().toUpper();
+// Upper-casing maps each character to one or more: only the first
+// characters of a value (one more, for a character in two halves) can make
+// up a prefix, and a longer value never equals the text. So the scan need
+// not upper-case whole names.
+bool textMatches(const QString& value, const QString& upperText, bool wholeValue) {
+    if (wholeValue) return value.size() <= upperText.size() && value.toUpper() == upperText;
+    return !upperText.isEmpty() &&
+           QStringView(value).left(upperText.size() + 1).toString().toUpper().startsWith(upperText);
 }
 
-bool matches(const QString& value, const QString& upperText, bool wholeValue) {
-    if (wholeValue) return value == upperText;
-    return !upperText.isEmpty() && value.startsWith(upperText);
+bool matches(const QVariant& value, bool age, const QString& upperText, bool wholeValue) {
+    return textMatches(age ? QString::number(value.toLongLong()) : value.toString(), upperText,
+                       wholeValue);
 }
 
 }  // namespace
@@ -34,7 +40,7 @@ const QList<SearchFieldItem>& SearchFieldItems() {
 
 bool SubjectMatches(const QVariant& value, const QString& fieldName, const QString& searchText,
                     bool wholeValue) {
-    return matches(comparedText(value, isAge(fieldName)), searchText.toUpper(), wholeValue);
+    return matches(value, isAge(fieldName), searchText.toUpper(), wholeValue);
 }
 
 std::optional<int> FindSubject(const store::Dataset& list, int fromRow, const QString& fieldName,
@@ -44,8 +50,7 @@ std::optional<int> FindSubject(const store::Dataset& list, int fromRow, const QS
     const bool age = isAge(fieldName);
     const QString upperText = searchText.toUpper();
     for (int row = std::max(fromRow, 0); row < list.recordCount(); ++row)
-        if (matches(comparedText(list.valueAt(row, column), age), upperText, wholeValue))
-            return row;
+        if (matches(list.valueAt(row, column), age, upperText, wholeValue)) return row;
     return std::nullopt;
 }
 

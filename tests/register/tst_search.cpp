@@ -89,6 +89,8 @@ private slots:
                                              << "иванов п" << false << true;
         QTest::newRow("leading blank counts") << QVariant("Иванов") << "FIO"
                                               << " иванов" << false << false;
+        QTest::newRow("value shorter than the text") << QVariant("Ив") << "FIO"
+                                                     << "иван" << false << false;
         QTest::newRow("group beginning") << QVariant("10 Б") << "GROUP"
                                          << "10 б" << false << true;
     }
