@@ -2,10 +2,17 @@
 
 #include "core/datamodule.h"
 #include "register/kshellform.h"
+#include "register/searchactions.h"
+#include "register/transferactions.h"
 
 void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
-    // The test session, results, occupation windows, transfer, search and
-    // reports connect their actions here as they arrive.
-    (void)form;
+    // The test session, results, occupation windows and reports connect
+    // their actions here as they arrive.
     (void)dm;
+    form.setHandler(form.DelTest, [&form] { shell::DelTestExecute(form); });
+    form.setHandler(form.CutTest, [&form] { shell::CopyTestExecute(form, *form.CutTest); });
+    form.setHandler(form.CopyTest, [&form] { shell::CopyTestExecute(form, *form.CopyTest); });
+    form.setHandler(form.PasteTest, [&form] { shell::PasteTestExecute(form); });
+    form.setHandler(form.SeekTest, [&form] { shell::SeekTestExecute(form); });
+    form.setHandler(form.SearchNext, [&form] { shell::SearchNextExecute(form); });
 }

@@ -2,14 +2,41 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace shell {
+
+namespace {
+
+// A row drawn in a colour of its own (a cut subject's grey) stays muted
+// also while it is selected, so the user sees at once what a cut took.
+class MutedSelectionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(Qt::ForegroundRole).isValid()) return;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = option->palette.color(group, QPalette::HighlightedText);
+            const QColor back = option->palette.color(group, QPalette::Highlight);
+            option->palette.setColor(
+                group, QPalette::HighlightedText,
+                QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                       (text.blue() + back.blue()) / 2));
+        }
+    }
+};
+
+}  // namespace
 
 KShell_DBGrid::KShell_DBGrid(QWidget* parent)
     : ui::DBGrid(parent), header_(new ui::SortHeader(this)) {
     setHorizontalHeader(header_);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setItemDelegate(new MutedSelectionDelegate(this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Fixed row heights keep a list of a hundred thousand subjects fast.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -253,6 +253,14 @@ void TKShell_Form::createGrid() {
         ui::guarded(this, [this] { SortField(); });
     grid_->setBestFit(dm.App->Options.BestFit);
 
+    grid_->datasetModel()->setCellRole([this](int row, int, int role) -> QVariant {
+        if (role != Qt::ForegroundRole || cutIds_.isEmpty()) return {};
+        const store::Query& list = dm_.User_Query;
+        const int id = list.valueAt(row, list.fieldIndex(QStringLiteral("ID_USER"))).toInt();
+        if (!cutIds_.contains(id)) return {};
+        return QBrush(grid_->palette().color(QPalette::Disabled, QPalette::Text));
+    });
+
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { popup_->popup(grid_->viewport()->mapToGlobal(pos)); });
@@ -268,6 +276,13 @@ void TKShell_Form::setHandler(QAction* action, std::function<void()> handler) {
 void TKShell_Form::setActionEnabled(QAction* action, bool enabled) {
     if (enabled && lockedForUser_.contains(action)) return;
     action->setEnabled(enabled);
+}
+
+void TKShell_Form::setPendingCut(std::optional<PendingCut> cut) {
+    pendingCut_ = std::move(cut);
+    cutIds_.clear();
+    if (pendingCut_) cutIds_ = QSet<int>(pendingCut_->ids.cbegin(), pendingCut_->ids.cend());
+    grid_->viewport()->update();
 }
 
 bool TKShell_Form::listIsEmpty() const {

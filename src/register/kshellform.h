@@ -6,6 +6,9 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "register/subjecttransfer.h"
 
 class QAction;
 class QMenu;
@@ -63,6 +66,9 @@ public:
     core::TNorvex_DataModule& dataModule() const { return dm_; }
     // Set once subjects have been copied or cut; "Вставить" follows it.
     bool CanPaste = false;
+    // Subjects cut and not yet pasted; the list draws them greyed.
+    const std::optional<PendingCut>& pendingCut() const { return pendingCut_; }
+    void setPendingCut(std::optional<PendingCut> cut);
 
     // The work behind an action. The program's wiring attaches the work of
     // the other subsystems here; an error it raises is shown and the
@@ -109,6 +115,8 @@ private:
     KShell_DBGrid* grid_ = nullptr;
     QMenu* popup_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    std::optional<PendingCut> pendingCut_;
+    QSet<int> cutIds_;
 };
 
 // The field names of the list's columns, in column order.

@@ -537,6 +537,27 @@ void Table::deleteTable() {
     session().dropMemoryTable(tableName_);
 }
 
+void Table::appendRows(const std::vector<QList<QVariant>>& rows) {
+    const TableDef* def = findTable(tableName_);
+    const QList<FieldDef>& defs = def ? def->fields : fieldDefs_;
+    QStringList names;
+    for (const FieldDef& f : defs) names.append(quoteName(f.name));
+    const QStringList marks(names.size(), QStringLiteral("?"));
+    QSqlQuery query(session().database());
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(writableTable(), names.join(QStringLiteral(", ")),
+                                marks.join(QStringLiteral(", ")))))
+        session().raise(query.lastError());
+    // One savepoint instead of a transaction per row.
+    Session::Savepoint savepoint(session());
+    for (const QList<QVariant>& row : rows) {
+        for (int i = 0; i < names.size(); ++i) query.bindValue(i, row.value(i));
+        session().run(query);
+    }
+    savepoint.release();
+    if (active()) load(std::nullopt, 0);
+}
+
 // ---- Query ------------------------------------------------------------
 
 Query::Query(Session& session, QString componentName, QStringList baseSql, QObject* parent)

@@ -181,6 +181,9 @@ public:
     void createTable();
     void emptyTable();
     void deleteTable();
+    // Appends many rows at once, each with a value for every field of the
+    // definition, in order; an open table reads its rows again once.
+    void appendRows(const std::vector<QList<QVariant>>& rows);
 
 protected:
     QString selectSql() const override;

@@ -326,6 +326,25 @@ void Session::ImmediateTransaction::commit() {
     open_ = false;
 }
 
+Session::Savepoint::Savepoint(Session& session) : session_(session) {
+    static QAtomicInt counter;
+    name_ = QStringLiteral("sp_%1").arg(counter.fetchAndAddRelaxed(1));
+    session_.runNative(QStringLiteral("SAVEPOINT ") + name_);
+    open_ = true;
+}
+
+Session::Savepoint::~Savepoint() {
+    if (!open_) return;
+    QSqlQuery undo(session_.database());
+    undo.exec(QStringLiteral("ROLLBACK TO ") + name_);
+    undo.exec(QStringLiteral("RELEASE ") + name_);
+}
+
+void Session::Savepoint::release() {
+    session_.runNative(QStringLiteral("RELEASE ") + name_);
+    open_ = false;
+}
+
 bool Session::memoryTableExists(const QString& name) {
     QSqlQuery query(database());
     query.prepare(

@@ -101,6 +101,23 @@ public:
         bool open_ = false;
     };
 
+    // A savepoint: nested inside a running transaction, or a deferred
+    // transaction of its own that locks only the files it touches (an
+    // in-memory table, none). Rolled back unless released.
+    class Savepoint {
+    public:
+        explicit Savepoint(Session& session);
+        ~Savepoint();
+        Savepoint(const Savepoint&) = delete;
+        Savepoint& operator=(const Savepoint&) = delete;
+        void release();
+
+    private:
+        Session& session_;
+        QString name_;
+        bool open_ = false;
+    };
+
     // Test seam: runs before every read of rows (fetchAll), so a test can
     // take a lock at exactly that moment.
     void setBeforeFetchHookForTesting(std::function<void()> hook) {

@@ -340,6 +340,31 @@ private slots:
         QCOMPARE(sys.recordCount(), 0);
     }
 
+    // Many rows at once: all of them or none, also inside a transaction
+    // that is rolled back later.
+    void appendedRowsArriveTogetherOrNotAtAll() {
+        Table sys(*session_, "Copy_Table", "sys");
+        sys.setFieldDefs({{"FIO", store::FieldType::Text, 5}, {"AGE", store::FieldType::Integer}});
+        sys.createTable();
+        sys.open();
+        sys.appendRows({{"Ян", 15}, {"Ия", QVariant()}});
+        QCOMPARE(names(sys, "FIO"), (QStringList{"Ян", "Ия"}));
+        sys.last();
+        QVERIFY(sys.value("AGE").isNull());
+
+        QVERIFY_THROWS_EXCEPTION(store::EngineError, sys.appendRows({{"Ева", 1}, {"Слишком", 2}}));
+        sys.refresh();
+        QCOMPARE(names(sys, "FIO"), (QStringList{"Ян", "Ия"}));
+        {
+            Session::ImmediateTransaction transaction(*session_);
+            sys.emptyTable();
+            sys.appendRows({{"Ева", 1}});
+            QCOMPARE(names(sys, "FIO"), QStringList{"Ева"});
+        }
+        sys.refresh();
+        QCOMPARE(names(sys, "FIO"), (QStringList{"Ян", "Ия"}));
+    }
+
     void suspendedControlsHearOfChangesOnce() {
         Table t(*session_, "DB_Table", "DB");
         t.open();

@@ -1,0 +1,216 @@
+#include "register/subjecttransfer.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "core/datamodule.h"
+#include "store/dataset.h"
+#include "store/quote.h"
+
+namespace shell {
+
+namespace {
+
+// The clipboard is open only while one operation runs.
+class ClosedAfterwards {
+public:
+    explicit ClosedAfterwards(store::Dataset& dataset) : dataset_(dataset) {}
+    ~ClosedAfterwards() { dataset_.close(); }
+    ClosedAfterwards(const ClosedAfterwards&) = delete;
+    ClosedAfterwards& operator=(const ClosedAfterwards&) = delete;
+
+private:
+    store::Dataset& dataset_;
+};
+
+// ID_USER and ID_DBUSER stay behind.
+constexpr int kFirstClipboardField = 2;
+
+// An empty clipboard with the fields of the subject list from the third on.
+void prepareClipboard(core::TNorvex_DataModule& dm) {
+    store::Table& clipboard = dm.Copy_Table;
+    clipboard.close();
+    if (clipboard.exists()) {
+        clipboard.emptyTable();
+        return;
+    }
+    QList<store::FieldDef> defs = dm.User_Query.fields().mid(kFirstClipboardField);
+    for (store::FieldDef& def : defs) def.required = false;
+    clipboard.setFieldDefs(defs);
+    clipboard.createTable();
+}
+
+bool isInteger(store::FieldType type) {
+    return type == store::FieldType::Integer || type == store::FieldType::SmallInt;
+}
+
+int deleteInChunks(core::TNorvex_DataModule& dm, QList<int> ids) {
+    // In the order of the file, which the engine walks fastest.
+    std::sort(ids.begin(), ids.end());
+    int deleted = 0;
+    for (const QString& sql : DeleteSubjectsSql(ids)) {
+        dm.Temp_Query.setSql({sql});
+        deleted += dm.Temp_Query.execSql();
+    }
+    return deleted;
+}
+
+// "[12,15]", for the engine to read the ids from one bound parameter.
+QString jsonList(const QList<int>& ids) {
+    QStringList items;
+    items.reserve(ids.size());
+    for (int id : ids) items.append(QString::number(id));
+    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+}  // namespace
+
+QString DeleteQuestion(int count) {
+    return count >= 2 ? QStringLiteral("Вы действительно желаете удалить группу тестируемых?")
+                      : QStringLiteral("Вы действительно желаете удалить тестируемого?");
+}
+
+QStringList DeleteSubjectsSql(const QList<int>& ids) {
+    QStringList statements;
+    for (qsizetype start = 0; start < ids.size(); start += kDeleteChunk) {
+        QString sql = QStringLiteral("delete from user where ");
+        const qsizetype end = std::min<qsizetype>(start + kDeleteChunk, ids.size());
+        for (qsizetype i = start; i < end; ++i) {
+            sql += i == start ? QStringLiteral("ID_USER = ") : QStringLiteral(" or ID_USER = ");
+            sql += QString::number(ids[i]);
+        }
+        statements.append(sql);
+    }
+    return statements;
+}
+
+QString PasteSubjectSql(int dbId, const QList<store::FieldDef>& fields,
+                        const QList<QVariant>& values) {
+    QString sql = QStringLiteral("insert into user (ID_DBUSER");
+    for (const store::FieldDef& field : fields) sql += QStringLiteral(" , ") + field.name;
+    sql += QStringLiteral(" ) values ( ") + QString::number(dbId);
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant value = values.value(i);
+        if (isInteger(fields[i].type)) {
+            sql += QStringLiteral(" , ") + QString::number(value.toLongLong());
+        } else {
+            const QString text = value.toString();
+            sql += text.isEmpty()
+                       ? QStringLiteral(" , null ")
+                       : QStringLiteral(" , ") + store::sqlQuote(text) + QLatin1Char(' ');
+        }
+    }
+    return sql + QStringLiteral(" )");
+}
+
+QList<int> SubjectIds(const store::Dataset& list, const QList<int>& rows) {
+    const int column = list.fieldIndex(QStringLiteral("ID_USER"));
+    QList<int> ids;
+    ids.reserve(rows.size());
+    for (int row : rows) ids.append(list.valueAt(row, column).toInt());
+    return ids;
+}
+
+int DeleteSubjects(core::TNorvex_DataModule& dm, const QList<int>& ids) {
+    if (ids.isEmpty()) return 0;
+    store::Session::ImmediateTransaction transaction(dm.Norvex_Session);
+    const int deleted = deleteInChunks(dm, ids);
+    transaction.commit();
+    return deleted;
+}
+
+void CopySubjects(core::TNorvex_DataModule& dm, const QList<int>& rows) {
+    const store::Query& list = dm.User_Query;
+    const int fieldCount = int(list.fields().size());
+    std::vector<QList<QVariant>> values;
+    values.reserve(size_t(rows.size()));
+    for (int row : rows) {
+        QList<QVariant> subject;
+        subject.reserve(fieldCount - kFirstClipboardField);
+        for (int column = kFirstClipboardField; column < fieldCount; ++column)
+            subject.append(list.valueAt(row, column));
+        values.push_back(std::move(subject));
+    }
+    store::Table& clipboard = dm.Copy_Table;
+    const ClosedAfterwards closer(clipboard);
+    store::Session::Savepoint savepoint(dm.Norvex_Session);
+    prepareClipboard(dm);
+    clipboard.appendRows(values);
+    savepoint.release();
+}
+
+PendingCut CutSubjects(core::TNorvex_DataModule& dm, const QList<int>& rows) {
+    PendingCut cut{dm.OpenDBId(), SubjectIds(dm.User_Query, rows)};
+    prepareClipboard(dm);
+    return cut;
+}
+
+PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
+    store::Table& clipboard = dm.Copy_Table;
+    if (!clipboard.exists()) return {};
+    const ClosedAfterwards closer(clipboard);
+    clipboard.open();
+    const QList<store::FieldDef> fields = clipboard.fields();
+    std::vector<QList<QVariant>> rows;
+    rows.reserve(size_t(clipboard.recordCount()));
+    for (int row = 0; row < clipboard.recordCount(); ++row) {
+        QList<QVariant> values;
+        for (int column = 0; column < fields.size(); ++column)
+            values.append(clipboard.valueAt(row, column));
+        rows.push_back(std::move(values));
+    }
+    store::Session::ImmediateTransaction transaction(dm.Norvex_Session);
+    for (const QList<QVariant>& values : rows) {
+        dm.Temp_Query.setSql({PasteSubjectSql(dbId, fields, values)});
+        dm.Temp_Query.execSql();
+    }
+    transaction.commit();
+    return {int(rows.size()), 0};
+}
+
+PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
+    store::Session& session = dm.Norvex_Session;
+    store::Table& clipboard = dm.Copy_Table;
+    clipboard.close();
+    QStringList columns;
+    QStringList subjectColumns;
+    for (const store::FieldDef& field : clipboard.fieldDefs()) {
+        columns.append(store::quoteName(field.name));
+        subjectColumns.append(QStringLiteral("u.") + store::quoteName(field.name));
+    }
+
+    store::Session::ImmediateTransaction transaction(session);
+    // The clipboard takes the cut subjects as they now stand, in the order
+    // they were cut; those deleted elsewhere meanwhile are not found.
+    clipboard.emptyTable();
+    QSqlQuery refill(session.database());
+    if (!refill.prepare(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM json_each(?) AS j "
+                                       "JOIN \"USER\" AS u ON u.ID_USER = j.value ORDER BY j.key")
+                            .arg(store::quoteName(clipboard.tableName()),
+                                 columns.join(QStringLiteral(", ")),
+                                 subjectColumns.join(QStringLiteral(", ")))))
+        session.raise(refill.lastError());
+    refill.addBindValue(jsonList(cut.ids));
+    session.run(refill);
+    const int found = refill.numRowsAffected();
+
+    const bool moving = dbId != cut.sourceDbId;
+    if (moving) {
+        // They arrive exactly as they are, in one statement.
+        QSqlQuery arrive(session.database());
+        if (!arrive.prepare(
+                QStringLiteral("INSERT INTO \"USER\" (ID_DBUSER, %1) SELECT ?, %1 FROM main.%2 "
+                               "ORDER BY rowid")
+                    .arg(columns.join(QStringLiteral(", ")),
+                         store::quoteName(clipboard.tableName()))))
+            session.raise(arrive.lastError());
+        arrive.addBindValue(dbId);
+        session.run(arrive);
+        deleteInChunks(dm, cut.ids);
+    }
+    transaction.commit();
+    return {moving ? found : 0, int(cut.ids.size()) - found};
+}
+
+}  // namespace shell
