@@ -42,6 +42,11 @@ void DBGrid::followDataset(int row) {
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    // The mark of the current row spans the whole row: both rows repaint whole.
+    for (const QModelIndex& index : {previous, current})
+        if (index.isValid())
+            viewport()->update(QRect(0, rowViewportPosition(index.row()), viewport()->width(),
+                                     rowHeight(index.row())));
     if (syncing_ || !model_ || !current.isValid()) return;
     syncing_ = true;
     if (model_->dataset().active() && model_->dataset().state() == store::Dataset::State::Browse)
