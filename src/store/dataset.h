@@ -160,6 +160,19 @@ private:
     bool pendingCurrent_ = false;
 };
 
+// Keeps a dataset's bound grids from hearing of changes while it lives; they
+// see the finished rows once, also when the work in between fails.
+class DisabledControls {
+public:
+    explicit DisabledControls(Dataset& dataset) : dataset_(dataset) { dataset_.disableControls(); }
+    ~DisabledControls() { dataset_.enableControls(); }
+    DisabledControls(const DisabledControls&) = delete;
+    DisabledControls& operator=(const DisabledControls&) = delete;
+
+private:
+    Dataset& dataset_;
+};
+
 // One table: a table file of the DB folder or an in-memory table, listed
 // in its natural order or in the order of a named index.
 class Table : public Dataset {
