@@ -1,8 +1,10 @@
 #include "results/maptable.h"
 
-#include <QSqlError>
+#include <sqlite3.h>
+
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 
 #include "core/datamodule.h"
 #include "store/dataset.h"
@@ -80,25 +82,39 @@ QList<MapOccupation> readCatalogue(store::Query& catalogue) {
     return result;
 }
 
+// Straight through the engine: thousands of rows go in at every click of a
+// filter box.
 void writeRows(store::Session& session, const QList<MapRow>& rows) {
+    sqlite3* db = session.handle();
+    const auto check = [&session, db](int rc) {
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            session.raiseNative(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    };
     MemoryTransaction transaction(session);
-    QSqlQuery insert(session.database());
-    if (!insert.prepare(QStringLiteral(
-            "INSERT INTO main.\"occ\" (ID_TypeOccupation, Type_Occupation, Class_1, Class_2, "
-            "Desc_1, Desc_2, IsPop_1, IsPop_2, IsRow) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        session.raise(insert.lastError());
-    const auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    sqlite3_stmt* raw = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO main.\"occ\" (ID_TypeOccupation, Type_Occupation, "
+                             "Class_1, Class_2, Desc_1, Desc_2, IsPop_1, IsPop_2, IsRow) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &raw, nullptr));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert(raw, &sqlite3_finalize);
+    const auto bindText = [&](int index, const QString& text) {
+        if (text.isEmpty()) return check(sqlite3_bind_null(raw, index));
+        const QByteArray utf8 = text.toUtf8();
+        check(sqlite3_bind_text(raw, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    };
     for (const MapRow& row : rows) {
-        insert.bindValue(0, row.typeId);
-        insert.bindValue(1, text(row.typeLabel));
-        insert.bindValue(2, text(row.class1));
-        insert.bindValue(3, text(row.class2));
-        insert.bindValue(4, text(row.desc1));
-        insert.bindValue(5, text(row.desc2));
-        insert.bindValue(6, row.pop1 ? 1 : 0);
-        insert.bindValue(7, row.pop2 ? 1 : 0);
-        insert.bindValue(8, row.isRow ? 1 : 0);
-        session.run(insert);
+        check(sqlite3_bind_int(raw, 1, row.typeId));
+        bindText(2, row.typeLabel);
+        bindText(3, row.class1);
+        bindText(4, row.class2);
+        bindText(5, row.desc1);
+        bindText(6, row.desc2);
+        check(sqlite3_bind_int(raw, 7, row.pop1 ? 1 : 0));
+        check(sqlite3_bind_int(raw, 8, row.pop2 ? 1 : 0));
+        check(sqlite3_bind_int(raw, 9, row.isRow ? 1 : 0));
+        check(sqlite3_step(raw));
+        check(sqlite3_reset(raw));
     }
     transaction.commit();
 }
