@@ -27,12 +27,7 @@ QStringList IndicatorRow(const testing::TScores& scores, int part) {
 }
 
 void PrepareIndicatorTable(store::Table& table) {
-    table.close();
-    table.setFieldDefs(IndicatorFields());
-    if (table.exists())
-        table.emptyTable();
-    else
-        table.createTable();
+    table.createOrEmpty(IndicatorFields());
 }
 
 void FillIndicatorTable(store::Table& table, const testing::TScores& scores) {

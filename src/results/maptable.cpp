@@ -172,13 +172,7 @@ QList<store::FieldDef> MapTableFields() {
 }
 
 void PrepareMapTable(core::TNorvex_DataModule& dm) {
-    store::Table& occ = dm.TempOccupation_Table;
-    occ.close();
-    occ.setFieldDefs(MapTableFields());
-    if (occ.exists())
-        occ.emptyTable();
-    else
-        occ.createTable();
+    dm.TempOccupation_Table.createOrEmpty(MapTableFields());
 }
 
 void FillMapTable(core::TNorvex_DataModule& dm) {

@@ -194,6 +194,9 @@ public:
     void createTable();
     void emptyTable();
     void deleteTable();
+    // An in-memory table with these fields, created or, when it is left
+    // from before, emptied; closed afterwards.
+    void createOrEmpty(const QList<FieldDef>& defs);
 
 protected:
     QString selectSql() const override;

@@ -229,11 +229,7 @@ private slots:
             clickTitle(form, 7);
             form.close();
         });
-        for (int i = 0; i < 14; ++i)
-            driver->on<TOccupDesc_Form>([&](TOccupDesc_Form& viewer) {
-                shown.append(viewer.Desc_Memo->toPlainText());
-                viewer.close();
-            });
+        readDescriptions(14, shown);
         results::Res_ActionExecute(dm);
         QVERIFY(driver->finished());
         const QStringList each{"Описание 1", "Описание 2", "Описание 3", "Описание 4",
@@ -364,11 +360,7 @@ private slots:
             doubleClick(form, mapCell(form, QStringLiteral("Агроном")));
             form.close();
         });
-        for (int i = 0; i < 2; ++i)
-            driver->on<TOccupDesc_Form>([&](TOccupDesc_Form& viewer) {
-                shown.append(viewer.Desc_Memo->toPlainText());
-                viewer.close();
-            });
+        readDescriptions(2, shown);
         results::Res_ActionExecute(dm);
         QVERIFY(driver->finished());
         QCOMPARE(shown, (QStringList{"Чинит машины.", "Растит хлеб."}));
@@ -526,6 +518,14 @@ private slots:
     }
 
 private:
+    // The next viewers of descriptions: their texts, each closed after reading.
+    void readDescriptions(int count, QStringList& texts) {
+        for (int i = 0; i < count; ++i)
+            driver->on<TOccupDesc_Form>([&texts](TOccupDesc_Form& viewer) {
+                texts.append(viewer.Desc_Memo->toPlainText());
+                viewer.close();
+            });
+    }
     void setAnswers(const QString& answers) {
         program->dm().Norvex_Session.execute(
             QStringLiteral("update user set Res = %1 where ID_USER = %2")
