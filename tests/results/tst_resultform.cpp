@@ -366,6 +366,35 @@ private slots:
         QCOMPARE(shown, (QStringList{"Чинит машины.", "Растит хлеб."}));
     }
 
+    // A map that cannot be rebuilt (another program holds the catalogue)
+    // stays as it was, and so does the box.
+    void failedRebuildKeepsTheBoxAsTheMap() {
+        core::TNorvex_DataModule& dm = program->dm();
+        catalogue::replace(dm, kCatalogue);
+        openSubject(kWant, kCan);
+        ui::DialogRecorder recorder;
+        driver->on<TResult_Form>([&](TResult_Form& form) {
+            const QStringList before = mapRows(dm);
+            dm.Norvex_Session.setLockRetry(1, 1);
+            testsupport::FileLock lock(program->env.programFolder() +
+                                       QStringLiteral("/DB/Occupations.DAT"));
+            lock.take();
+            QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
+            QCOMPARE(recorder.count(), 1);
+            QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+            QVERIFY(!form.IMay_CheckBox->isChecked());
+            QCOMPARE(mapRows(dm), before);
+            lock.release();
+            QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
+            QVERIFY(form.IMay_CheckBox->isChecked());
+            QCOMPARE(mapRows(dm).size(), 5);
+            form.close();
+        });
+        results::Res_ActionExecute(dm);
+        QVERIFY(driver->finished());
+        verifyReleased();
+    }
+
     void closing_data() {
         QTest::addColumn<bool>("isAdmin");
         QTest::newRow("administrator") << true;
@@ -443,6 +472,10 @@ private slots:
         auto form = shell::CreateMainForm(dm, true);
         ConnectMainForm(*form, dm);
         ui::DialogRecorder recorder;
+        // No list open, or nobody tested: nothing happens.
+        dm.User_Query.close();
+        form->Res_Action->trigger();
+        dm.ReopenSubjectList(subject);
         dm.User_Query.locate(QStringLiteral("ID_USER"), untested);
         form->Res_Action->trigger();
         QCOMPARE(recorder.count(), 0);
