@@ -532,6 +532,15 @@ void Table::emptyTable() {
     if (active()) load(std::nullopt, 0);
 }
 
+void Table::createOrEmpty(const QList<FieldDef>& defs) {
+    close();
+    fieldDefs_ = defs;
+    if (exists())
+        emptyTable();
+    else
+        createTable();
+}
+
 void Table::deleteTable() {
     close();
     session().dropMemoryTable(tableName_);

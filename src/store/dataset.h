@@ -160,6 +160,19 @@ private:
     bool pendingCurrent_ = false;
 };
 
+// Keeps a dataset's bound grids from hearing of changes while it lives; they
+// see the finished rows once, also when the work in between fails.
+class DisabledControls {
+public:
+    explicit DisabledControls(Dataset& dataset) : dataset_(dataset) { dataset_.disableControls(); }
+    ~DisabledControls() { dataset_.enableControls(); }
+    DisabledControls(const DisabledControls&) = delete;
+    DisabledControls& operator=(const DisabledControls&) = delete;
+
+private:
+    Dataset& dataset_;
+};
+
 // One table: a table file of the DB folder or an in-memory table, listed
 // in its natural order or in the order of a named index.
 class Table : public Dataset {
@@ -184,6 +197,9 @@ public:
     // Appends many rows at once, each with a value for every field of the
     // definition, in order; an open table reads its rows again once.
     void appendRows(const std::vector<QList<QVariant>>& rows);
+    // An in-memory table with these fields, created or, when it is left
+    // from before, emptied; closed afterwards.
+    void createOrEmpty(const QList<FieldDef>& defs);
 
 protected:
     QString selectSql() const override;

@@ -30,8 +30,12 @@ void DBGrid::followDataset(int row) {
     const int column = std::max(currentIndex().column(), 0);
     if (row >= 0 && row < model_->rowCount()) {
         const QModelIndex index = model_->index(row, column);
-        selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
+        if (selectionMode() != QAbstractItemView::NoSelection)
+            flags = selectionBehavior() == QAbstractItemView::SelectRows
+                        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                        : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->setCurrentIndex(index, flags);
         scrollTo(index);
     } else {
         // No row stands highlighted for a row that is gone.
