@@ -7,12 +7,24 @@
 #include "core/datamodule.h"
 #include "core/ui/beginform.h"
 #include "core/ui/entry.h"
+#include "core/ui/instancecheck.h"
 #include "databases/dbform.h"
 #include "register/kshellform.h"
 #include "ui/icons.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // One copy per log-on session: a second start wakes the first and ends
+    // before anything else is created.
+    core::SingleInstanceGuard guard;
+    switch (core::CheckSingleInstance(guard)) {
+        case core::SingleInstanceGuard::Outcome::First:
+            break;
+        case core::SingleInstanceGuard::Outcome::AlreadyRunning:
+            return 0;
+        case core::SingleInstanceGuard::Outcome::Failed:
+            return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Zarvelin"));
     QApplication::setOrganizationName(QStringLiteral("Kelmar"));
     ui::InstallIconTheme();
