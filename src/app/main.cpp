@@ -9,6 +9,8 @@
 #include "core/ui/entry.h"
 #include "core/ui/instancecheck.h"
 #include "databases/dbform.h"
+#include "help/helpsystem.h"
+#include "help/ui/helpform.h"
 #include "register/kshellform.h"
 #include "ui/icons.h"
 
@@ -35,6 +37,11 @@ int main(int argc, char* argv[]) {
     if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+
+    // Help requests by keyword, topic or context reach the help viewer,
+    // which answers them with the program's own help window.
+    help::HelpSystem helpSystem(QStringLiteral("zarvelin.chm"), &helpui::HtmlHelp);
+    helpSystem.setCallerWindow([]() -> QObject* { return QApplication::activeWindow(); });
 
     core::EntryStages stages;
     stages.showBeginForm = [] { return core::ShowBeginForm(); };
