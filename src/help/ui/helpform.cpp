@@ -164,10 +164,13 @@ void THelp_Form::fillContents(const QList<help::SitemapEntry>& entries, QTreeWid
                       book ? ui::themeIcon(QStringLiteral("folder-documents"), QStyle::SP_DirIcon)
                            : ui::themeIcon(QStringLiteral("text-x-generic"), QStyle::SP_FileIcon));
         if (!e.locals.isEmpty()) {
-            const QString topic = help::NormalizeObjectPath(e.locals.first()).section(u'#', 0, 0);
+            const QString local = help::NormalizeObjectPath(e.locals.first()).toLower();
             item->setData(0, Qt::UserRole, e.locals.first());
-            if (!contentsByTopic_.contains(topic.toLower()))
-                contentsByTopic_.insert(topic.toLower(), item);
+            if (!contentsByTopic_.contains(local)) contentsByTopic_.insert(local, item);
+            // A section of a page stands for the page until the page's own entry comes.
+            const QString page = local.section(u'#', 0, 0);
+            if (!pagesWithEntry_.contains(page)) contentsByTopic_.insert(page, item);
+            if (page == local) pagesWithEntry_.insert(page);
         }
         fillContents(e.children, item);
     }
@@ -223,7 +226,10 @@ void THelp_Form::sourceChanged(const QUrl& url) {
     const QString topic = Topic_TextBrowser->documentTitle();
     setWindowTitle(topic.isEmpty() || topic == file ? file : file + QStringLiteral(" — ") + topic);
     // The contents follow the topic shown, as far as they list it.
-    if (QTreeWidgetItem* item = contentsByTopic_.value(topicOf(url).toLower())) {
+    const QString page = topicOf(url).toLower();
+    QTreeWidgetItem* item = contentsByTopic_.value(page + u'#' + url.fragment().toLower());
+    if (!item) item = contentsByTopic_.value(page);
+    if (item) {
         const QSignalBlocker block(Contents_TreeWidget);
         Contents_TreeWidget->setCurrentItem(item);
         Contents_TreeWidget->scrollToItem(item);

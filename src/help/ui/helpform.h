@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <QTextBrowser>
 #include <memory>
 
@@ -71,7 +72,9 @@ private:
 
     std::unique_ptr<help::ChmFile> file_;
     QList<help::IndexItem> index_;
+    // Contents entries by "/page.htm" and "/page.htm#section", in lower case.
     QHash<QString, QTreeWidgetItem*> contentsByTopic_;
+    QSet<QString> pagesWithEntry_;
 };
 
 // The help window for a help file over owner's window: the one already open
