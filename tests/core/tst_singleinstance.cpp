@@ -24,11 +24,18 @@ QString freshName() {
     return QStringLiteral("ZarvelinTest-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+// The runtime folder of the copies these tests start, removed at the end.
+QString runtimeFolder() {
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
 // A copy of the program (the helper, or the program itself) under a name.
 std::unique_ptr<QProcess> startCopy(const QString& program, const QString& name) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZARVELIN_INSTANCE_NAME"), name);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -159,7 +166,7 @@ private slots:
         ::kill(pid_t(first->processId()), SIGKILL);
         QVERIFY(first->waitForFinished(10000));
 
-        core::SingleInstanceGuard guard(name);
+        core::SingleInstanceGuard guard(name, runtimeFolder());
         QVERIFY(QFile::exists(guard.socketPath()));  // left behind by the killed copy
         QCOMPARE(guard.acquire(), core::SingleInstanceGuard::Outcome::First);
 
