@@ -184,7 +184,46 @@ void Session::raise(const QSqlError& error) const {
     raiseNative(nativeCode(error), engineText(error));
 }
 
+QString WriteFailureText(const QStringList& readOnlyTables, const QString& folder,
+                         bool folderWritable, const QString& engineText) {
+    const QString advice = QStringLiteral(
+        " Попросите того, кто обслуживает компьютер, разрешить запись (см. справку, раздел "
+        "«Где хранятся данные»).");
+    if (!readOnlyTables.isEmpty()) {
+        QStringList quoted;
+        for (const QString& path : readOnlyTables)
+            quoted << u'"' + QDir::toNativeSeparators(path) + u'"';
+        return (readOnlyTables.size() == 1
+                    ? QStringLiteral("Изменения не сохранены: нет права записи в файл таблицы %1.")
+                    : QStringLiteral("Изменения не сохранены: нет права записи в файлы таблиц %1."))
+                   .arg(quoted.join(QStringLiteral(", "))) +
+               advice;
+    }
+    const QString where = QDir::toNativeSeparators(folder);
+    if (!folderWritable)
+        return QStringLiteral(
+                   "Изменения не сохранены: нет права записи в папку \"%1\", где рядом "
+                   "с таблицами создаётся журнал изменений.")
+                   .arg(where) +
+               advice;
+    return QStringLiteral(
+               "Изменения не сохранены: не удаётся записать в папку \"%1\" или в файлы "
+               "таблиц в ней (%2).")
+               .arg(where, engineText) +
+           advice;
+}
+
 void Session::raiseNative(int code, const QString& text) const {
+    const int primary = code & 0xFF;
+    if (handle_ && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                    primary == SQLITE_PERM || primary == SQLITE_IOERR)) {
+        QStringList readOnly;
+        for (const TableDef& def : tableDefs())
+            if (sqlite3_db_readonly(handle_, attachName(def).toUtf8().constData()) == 1)
+                readOnly << QDir(folder_).filePath(def.fileName);
+        throw EngineError(
+            WriteFailureText(readOnly, folder_, QFileInfo(folder_).isWritable(), text));
+    }
     if (isLockCode(code) || text.contains(QLatin1String("locked")))
         throw LockError(
             QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
+#include "help/chmfile.h"
+#include "help/sitemap.h"
 #include "platform/rtf/rtfreader.h"
 #include "store/dataset.h"
 #include "store/session.h"
@@ -52,6 +55,40 @@ Instructions readInstructions() {
     const QDir program(testsupport::programDir());
     return {platform::rtfFilePlainText(program.filePath(QStringLiteral("TestInstr.rtf"))),
             platform::rtfFilePlainText(program.filePath(QStringLiteral("ResInstr.rtf")))};
+}
+
+namespace {
+
+void sitemapNames(const QList<help::SitemapEntry>& entries, QString& out) {
+    for (const help::SitemapEntry& e : entries) {
+        out += e.name + QLatin1Char('\n');
+        sitemapNames(e.children, out);
+    }
+}
+
+}  // namespace
+
+QList<HelpText> readHelpTexts() {
+    const std::unique_ptr<help::ChmFile> file = help::ChmFile::open(
+        QDir(testsupport::programDir()).filePath(QStringLiteral("zarvelin.chm")));
+    if (!file) qFatal("zarvelin.chm is missing from the program folder");
+    // Paths, commands and key names are literals, not Russian prose.
+    static const QRegularExpression literal(QStringLiteral("<(code|kbd)>.*?</\\1>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QList<HelpText> texts;
+    for (const QString& object : file->objectPaths()) {
+        if (!object.endsWith(QLatin1String(".htm"))) continue;
+        QTextDocument page;
+        page.setHtml(file->readText(object).replace(literal, QStringLiteral(" ")));
+        texts.append({object, page.metaInformation(QTextDocument::DocumentTitle) +
+                                  QLatin1Char('\n') + page.toPlainText()});
+    }
+    for (const QString& sitemap : {file->contentsFile(), file->indexFile()}) {
+        QString names;
+        sitemapNames(help::ParseSitemap(file->readText(sitemap)), names);
+        texts.append({sitemap, names});
+    }
+    return texts;
 }
 
 QStringList wordsOf(const QString& text) {

@@ -43,6 +43,14 @@ ShippedContent readShippedContent();
 // The plain text of the instruction documents in the program folder.
 Instructions readInstructions();
 
+// The prose of the help file beside the program: each page's text without
+// its literals (code and key names), and the names of the contents and index.
+struct HelpText {
+    QString where;
+    QString text;
+};
+QList<HelpText> readHelpTexts();
+
 // Letters with inner hyphens count as one word: "инженер-конструктор".
 QStringList wordsOf(const QString& text);
 

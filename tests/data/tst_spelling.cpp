@@ -63,6 +63,8 @@ QList<Text> shippedTexts() {
     const Instructions instructions = readInstructions();
     texts.append({QStringLiteral("TestInstr.rtf"), instructions.beforeTest});
     texts.append({QStringLiteral("ResInstr.rtf"), instructions.beforeResults});
+    for (const HelpText& help : readHelpTexts())
+        texts.append({QStringLiteral("zarvelin.chm") + help.where, help.text});
     return texts;
 }
 

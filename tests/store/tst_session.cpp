@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "store/quote.h"
 #include "store/session.h"
@@ -320,6 +321,76 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             store::RowGoneError,
             s.executeOneRow(QStringLiteral("delete from user where ID_USER = %1").arg(id)));
+    }
+
+    // A table that another user's rights leave readable only is attached
+    // for reading (the engine's fallback); tests run as root, so the file
+    // is attached that way here on purpose.
+    void unwritableTableIsNamed() {
+        Session s;
+        s.open(db_);
+        const QString path = QDir(db_).filePath(QStringLiteral("USER.DAT"));
+        const QByteArray reattach =
+            QStringLiteral(
+                "DETACH DATABASE \"f_USER\"; ATTACH DATABASE '%1?mode=ro' AS \"f_USER\";")
+                .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded))
+                .toUtf8();
+        QCOMPARE(sqlite3_exec(s.handle(), reattach.constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(
+            errorOf([&] { s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'А' )"); }),
+            QStringLiteral("Изменения не сохранены: нет права записи в файл таблицы \"%1\". "
+                           "Попросите того, кто обслуживает компьютер, разрешить запись (см. "
+                           "справку, раздел «Где хранятся данные»).")
+                .arg(QDir::toNativeSeparators(path)));
+        // Reading goes on; other tables are still written.
+        QCOMPARE(column(s, "select count(*) from user"), QStringList{"0"});
+        s.execute("insert into DB (NAME) values ( 'можно' )");
+    }
+
+    // The journal cannot be created beside the table: the folder is named.
+    void unwritableFolderIsNamed() {
+        Session s;
+        s.open(db_);
+        QVERIFY(QDir(db_).mkdir(QStringLiteral("USER.DAT-journal")));
+        const QString message =
+            errorOf([&] { s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'А' )"); });
+        QVERIFY2(message.startsWith(
+                     QStringLiteral(
+                         "Изменения не сохранены: не удаётся записать в папку \"%1\" или в файлы "
+                         "таблиц в ней (")
+                         .arg(QDir::toNativeSeparators(db_))),
+                 qPrintable(message));
+    }
+
+    void writeFailureTexts_data() {
+        QTest::addColumn<QStringList>("readOnly");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<QString>("expected");
+        const QString advice = QStringLiteral(
+            " Попросите того, кто обслуживает компьютер, разрешить запись (см. справку, раздел "
+            "«Где хранятся данные»).");
+        QTest::newRow("two tables") << QStringList{"/d/DB/USER.DAT", "/d/DB/DB.DAT"} << false
+                                    << "Изменения не сохранены: нет права записи в файлы таблиц "
+                                       "\"/d/DB/USER.DAT\", \"/d/DB/DB.DAT\"." +
+                                           advice;
+        QTest::newRow("folder") << QStringList{} << false
+                                << "Изменения не сохранены: нет права записи в папку \"/d/DB\", "
+                                   "где рядом с таблицами создаётся журнал изменений." +
+                                       advice;
+        QTest::newRow("neither known")
+            << QStringList{} << true
+            << "Изменения не сохранены: не удаётся записать в папку \"/d/DB\" или в файлы таблиц "
+               "в ней (unable to open database file)." +
+                   advice;
+    }
+    void writeFailureTexts() {
+        QFETCH(QStringList, readOnly);
+        QFETCH(bool, folderWritable);
+        QFETCH(QString, expected);
+        QCOMPARE(store::WriteFailureText(readOnly, QStringLiteral("/d/DB"), folderWritable,
+                                         QStringLiteral("unable to open database file")),
+                 expected);
     }
 
     void transactionKeepsOnlyWhatIsCommitted() {

@@ -85,6 +85,12 @@ QString programDir() {
 
 bool prepareTestProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests run in parallel and start copies on purpose: none of them may
+    // meet another test, or a copy of the program the developer is running.
+    if (qEnvironmentVariableIsEmpty("ZARVELIN_INSTANCE_NAME"))
+        qputenv(
+            "ZARVELIN_INSTANCE_NAME",
+            QByteArray("ZarvelinTest-") + QByteArray::number(QCoreApplication::applicationPid()));
     // The theme takes once the application object exists.
     qAddPreRoutine([] { ui::InstallIconTheme(); });
     return true;
