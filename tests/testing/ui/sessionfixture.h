@@ -54,6 +54,15 @@ public:
     int dbId = 0;
 };
 
+// Saves a picture of the window for looking at it, when the environment
+// variable ZARVELIN_SCREENSHOTS names a folder.
+inline void saveShot(QWidget& window, QString name) {
+    const QString folder = qEnvironmentVariable("ZARVELIN_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    name.replace(u' ', u'_').replace(u',', u'_');
+    window.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 // The widget a key goes to, as the keyboard sends it.
 inline QWidget* keyTarget(testing::TTest_Form& form) {
     QWidget* focus = QApplication::focusWidget();

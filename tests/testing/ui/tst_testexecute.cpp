@@ -298,6 +298,7 @@ private:
             QCOMPARE(f.OKButton->text(), caption);
             if (!heading.isEmpty())
                 QCOMPARE(f.InstrRichEdit->toPlainText().section(u'\n', 0, 0), heading);
+            session::saveShot(f, QStringLiteral("instruction ") + caption);
             f.OKButton->click();
         });
     }

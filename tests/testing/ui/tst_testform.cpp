@@ -146,6 +146,7 @@ private slots:
             QVERIFY(!f.Back_But->isEnabled());
             QVERIFY(f.Back_But->x() > f.Answ4_But->geometry().right());
             QCOMPARE(program->dm().Questions_Table.recNo(), 0);
+            session::saveShot(f, QStringLiteral("test_first_statement"));
             checked = true;
             f.QDialog::done(0);
         });
@@ -206,6 +207,7 @@ private slots:
             QCOMPARE(boxes->count(), 2);
             QCOMPARE(boxes->last().owner.data(), &f);
             QCOMPARE(f.PartQuestions_Label->text(), kCan);
+            session::saveShot(f, QStringLiteral("test_first_statement_of_part_2"));
             session::answerByKeys(f, QStringLiteral("<"));
             QCOMPARE(boxes->count(), 2);
             QCOMPARE(f.PartQuestions_Label->text(), kWant);
@@ -320,12 +322,8 @@ private slots:
             QVERIFY(f.rect().contains(label->geometry()));
         }
         QVERIFY(f.Statement_Label->geometry().bottom() < f.Label2->geometry().top());
-        const QString shots = qEnvironmentVariable("ZARVELIN_SCREENSHOTS");
-        if (!shots.isEmpty())
-            f.grab().save(QDir(shots).filePath(QStringLiteral("test_form_%1.png")
-                                                   .arg(QTest::currentDataTag())
-                                                   .replace(u' ', u'_')
-                                                   .replace(u',', u'_')));
+        session::saveShot(
+            f, QStringLiteral("test_fit_") + QString::fromLatin1(QTest::currentDataTag()));
         f.QDialog::done(0);
         program->dm().Questions_Table.close();
     }
@@ -354,10 +352,7 @@ private slots:
             QCOMPARE(f.OKButton->text(), QStringLiteral("Начать тестирование"));
             QVERIFY(f.OKButton->geometry().top() > f.InstrRichEdit->geometry().bottom());
             text = f.InstrRichEdit->toPlainText();
-            const QString shots = qEnvironmentVariable("ZARVELIN_SCREENSHOTS");
-            if (!shots.isEmpty())
-                f.grab().save(QDir(shots).filePath(
-                    QStringLiteral("instruction_%1.png").arg(how).replace(u' ', u'_')));
+            session::saveShot(f, QStringLiteral("instruction"));
             if (how == "button")
                 QTest::mouseClick(f.OKButton, Qt::LeftButton);
             else if (how == "close box")
