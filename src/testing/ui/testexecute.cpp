@@ -8,6 +8,7 @@
 #include "core/kelmarapplication.h"
 #include "core/ui/inputpasswordform.h"
 #include "platform/environment.h"
+#include "platform/errors.h"
 #include "register/kshellform.h"
 #include "register/userform.h"
 #include "testing/answers.h"
@@ -33,8 +34,13 @@ Material ReadMaterial(core::TNorvex_DataModule& dm, const QString& programFolder
     if (!wasOpen) questions.close();
     CheckQuestionnaire(rows, QDir(dm.DBPath).filePath(QStringLiteral("QUESTIONS.DAT")));
     const QDir folder(programFolder);
-    return {ReadInstruction(folder.filePath(QStringLiteral("TestInstr.rtf"))),
-            ReadInstruction(folder.filePath(QStringLiteral("ResInstr.rtf")))};
+    try {
+        return {ReadInstruction(folder.filePath(QStringLiteral("TestInstr.rtf"))),
+                ReadInstruction(folder.filePath(QStringLiteral("ResInstr.rtf")))};
+    } catch (const platform::Error& e) {
+        throw platform::Error(e.message() +
+                              QStringLiteral(" Тестирование не начато, испытуемый не добавлен."));
+    }
 }
 
 // The administrator password until it is typed. False when it cannot be:

@@ -176,13 +176,16 @@ private slots:
             << "delete from QUESTIONS"
             << "В анкете нет ни одного утверждения (таблица «%1/DB/QUESTIONS.DAT» пуста). "
                "Тестирование невозможно.";
-        QTest::newRow("no TestInstr.rtf") << "TestInstr.rtf"
-                                          << "Не найден файл «%1/TestInstr.rtf».";
-        QTest::newRow("no ResInstr.rtf") << "ResInstr.rtf"
-                                         << "Не найден файл «%1/ResInstr.rtf».";
+        QTest::newRow("no TestInstr.rtf")
+            << "TestInstr.rtf"
+            << "Не найден файл «%1/TestInstr.rtf». Тестирование не начато, испытуемый не добавлен.";
+        QTest::newRow("no ResInstr.rtf")
+            << "ResInstr.rtf"
+            << "Не найден файл «%1/ResInstr.rtf». Тестирование не начато, испытуемый не добавлен.";
         QTest::newRow("ResInstr.rtf that is no document")
             << "ResInstr.rtf:plain text"
-            << "Файл «%1/ResInstr.rtf» не является документом в формате RTF.";
+            << "Файл «%1/ResInstr.rtf» не является документом в формате RTF. Тестирование не "
+               "начато, испытуемый не добавлен.";
     }
     void nothingIsAddedWithoutTheMaterial() {
         QFETCH(QString, damage);
