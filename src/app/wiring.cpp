@@ -9,6 +9,7 @@
 #include "register/searchactions.h"
 #include "register/transferactions.h"
 #include "results/ui/resultform.h"
+#include "testing/ui/testexecute.h"
 
 void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     // The help file lies beside the program; no desktop here is sure to
@@ -17,8 +18,12 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
         helpui::ShowHelpContents(
             QDir(platform::programFolder()).filePath(QStringLiteral("Zarvelin.chm")), &form);
     });
-    // The test session, occupation windows and reports connect their
-    // actions here as they arrive.
+    // The test ends in the results of the tested subject, for a user too.
+    form.setHandler(form.Test, [&form, &dm] {
+        testing::TestExecute(form, dm, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
+    });
+    // The occupation windows and reports connect their actions here as they
+    // arrive.
     form.setHandler(form.DelTest, [&form] { shell::DelTestExecute(form); });
     form.setHandler(form.CutTest, [&form] { shell::CopyTestExecute(form, *form.CutTest); });
     form.setHandler(form.CopyTest, [&form] { shell::CopyTestExecute(form, *form.CopyTest); });
