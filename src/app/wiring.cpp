@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "core/datamodule.h"
+#include "register/dbreportaction.h"
 #include "register/kshellform.h"
 #include "register/searchactions.h"
 #include "register/transferactions.h"
@@ -16,4 +17,5 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.SeekTest, [&form] { shell::SeekTestExecute(form); });
     form.setHandler(form.SearchNext, [&form] { shell::SearchNextExecute(form); });
     form.setHandler(form.Res_Action, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
+    form.setHandler(form.ExportExcel_Action, [&form] { shell::ExportExcel_ActionExecute(form); });
 }
