@@ -101,11 +101,11 @@ QString UnscoredSubjectsText(const QStringList& names) {
     const qsizetype n = names.size();
     const bool singular = n % 10 == 1 && n % 100 != 11;
     QString text =
-        QStringLiteral(
-            "Не удалось рассчитать результаты %1 %2: их ответы неполны или "
-            "повреждены. В отчёте их оценки оставлены пустыми.\n")
-            .arg(n)
-            .arg(singular ? QStringLiteral("тестируемого") : QStringLiteral("тестируемых"));
+        (singular ? QStringLiteral("Ответы %1 тестируемого неполны или повреждены: его результаты "
+                                   "не рассчитаны, оценки в отчёте оставлены пустыми.\n")
+                  : QStringLiteral("Ответы %1 тестируемых неполны или повреждены: их результаты "
+                                   "не рассчитаны, оценки в отчёте оставлены пустыми.\n"))
+            .arg(n);
     for (const QString& name : names.mid(0, kShownNames)) text += QLatin1Char('\n') + name;
     if (n > kShownNames) text += QStringLiteral("\n… и ещё %1").arg(n - kShownNames);
     return text;

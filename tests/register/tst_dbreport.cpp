@@ -95,13 +95,13 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("text");
         QTest::newRow("one") << 1
-                             << "Не удалось рассчитать результаты 1 тестируемого: их ответы "
-                                "неполны или повреждены. В отчёте их оценки оставлены пустыми.\n"
+                             << "Ответы 1 тестируемого неполны или повреждены: его результаты "
+                                "не рассчитаны, оценки в отчёте оставлены пустыми.\n"
                                 "\nТестируемый 1";
         QTest::newRow("more than ten: the first ten")
             << 12
-            << "Не удалось рассчитать результаты 12 тестируемых: их ответы неполны или "
-               "повреждены. В отчёте их оценки оставлены пустыми.\n"
+            << "Ответы 12 тестируемых неполны или повреждены: их результаты не "
+               "рассчитаны, оценки в отчёте оставлены пустыми.\n"
                "\nТестируемый 1\nТестируемый 2\nТестируемый 3\nТестируемый 4\nТестируемый 5"
                "\nТестируемый 6\nТестируемый 7\nТестируемый 8\nТестируемый 9\nТестируемый 10"
                "\n… и ещё 2";
@@ -116,7 +116,7 @@ private slots:
     // The number's last digits choose the form of the word.
     void unscoredCountForms() {
         for (const auto& [n, form] :
-             {std::pair{11, "11 тестируемых:"}, std::pair{21, "21 тестируемого:"}}) {
+             {std::pair{11, "11 тестируемых неполны"}, std::pair{21, "21 тестируемого неполны"}}) {
             QStringList many(n, QStringLiteral("Тестируемый"));
             QVERIFY(shell::UnscoredSubjectsText(many).contains(QString::fromUtf8(form)));
         }
@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(warning.title, QStringLiteral("Ошибка расчета"));
         QCOMPARE(warning.icon, ui::MsgIcon::Warning);
         QCOMPARE(warning.text,
-                 QStringLiteral("Не удалось рассчитать результаты 2 тестируемых: их ответы "
-                                "неполны или повреждены. В отчёте их оценки оставлены пустыми.\n"
+                 QStringLiteral("Ответы 2 тестируемых неполны или повреждены: их результаты не "
+                                "рассчитаны, оценки в отчёте оставлены пустыми.\n"
                                 "\nДмитриева Анна\nГригорьев Пётр"));
         // The list stayed on its subject and was never redrawn.
         QCOMPARE(dm.User_Query.recNo(), current);
