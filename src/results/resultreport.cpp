@@ -32,7 +32,6 @@ wb::Range rowRange(const wb::Worksheet& sheet, int row) {
     return sheet.range(cells.item(row, 1), cells.item(row, kReportLastColumn));
 }
 
-// Marks before the value and bold after it, as the report has always made them.
 void writeClassCell(const wb::Range& cell, const MapRow& row, int occupationClass,
                     const testing::TScores& scores) {
     const QString& text = occupationClass == 1 ? row.class1 : row.class2;
