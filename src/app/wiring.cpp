@@ -5,6 +5,7 @@
 #include "core/datamodule.h"
 #include "help/ui/helpform.h"
 #include "platform/environment.h"
+#include "register/dbreportaction.h"
 #include "register/kshellform.h"
 #include "register/searchactions.h"
 #include "register/transferactions.h"
@@ -22,8 +23,7 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.Test, [&form, &dm] {
         testing::TestExecute(form, dm, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
     });
-    // The occupation windows and reports connect their actions here as they
-    // arrive.
+    // The occupation windows connect their actions here as they arrive.
     form.setHandler(form.DelTest, [&form] { shell::DelTestExecute(form); });
     form.setHandler(form.CutTest, [&form] { shell::CopyTestExecute(form, *form.CutTest); });
     form.setHandler(form.CopyTest, [&form] { shell::CopyTestExecute(form, *form.CopyTest); });
@@ -31,4 +31,5 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.SeekTest, [&form] { shell::SeekTestExecute(form); });
     form.setHandler(form.SearchNext, [&form] { shell::SearchNextExecute(form); });
     form.setHandler(form.Res_Action, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
+    form.setHandler(form.ExportExcel_Action, [&form] { shell::ExportExcel_ActionExecute(form); });
 }

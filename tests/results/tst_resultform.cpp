@@ -1,14 +1,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 
 #include "app/wiring.h"
 #include "catalogue.h"
 #include "occupations/ui/occupdescform.h"
+#include "platform/environment.h"
 #include "platform/registry.h"
+#include "platform/workbook/package.h"
+#include "platform/workbook/workbooktesting.h"
 #include "register/fixture.h"
 #include "register/kshellform.h"
 #include "results/maptable.h"
@@ -41,6 +46,17 @@ const QList<catalogue::Occupation> kCatalogue{
     {5, 1, "Лесник"},
     {5, 2, "Агроном", true, "Растит хлеб."},
 };
+
+// The whole catalogue's map.
+const QStringList kWholeMap{"1. Человек - человек|Продавец|Психолог",
+                            "||",
+                            "2. Человек - техника|Слесарь|Конструктор",
+                            "|Токарь|",
+                            "||",
+                            "4. Человек - художественный образ|Актёр|Композитор",
+                            "||",
+                            "5. Человек - природа|Лесник|Агроном",
+                            "||"};
 
 // The shown rows of the map as "label|performing|creative".
 QStringList mapRows(const core::TNorvex_DataModule& dm) {
@@ -103,6 +119,7 @@ private slots:
         program->startRun();
         program->app->Security.IsAdmin = true;
         program->chooseNewDatabase(QStringLiteral("Школа"));
+        workbooktesting::installTemplates(program->env.programFolder());
         driver = std::make_unique<testsupport::ModalDriver>();
     }
     void cleanup() {
@@ -502,6 +519,184 @@ private slots:
         verifyReleased();
     }
 
+    // "Экспорт в Excel": the particulars, the indicators, the conclusion and
+    // the whole map in the workbook handed to the user.
+    void exportWritesTheResult_data() {
+        QTest::addColumn<bool>("particulars");
+        QTest::newRow("every particular given") << true;
+        QTest::newRow("age, group and date empty") << false;
+    }
+    void exportWritesTheResult() {
+        QFETCH(bool, particulars);
+        core::TNorvex_DataModule& dm = program->dm();
+        catalogue::replace(dm, kCatalogue);
+        openSubject(kWant, kCan);
+        dm.Norvex_Session.execute(
+            particulars
+                ? QStringLiteral("update user set GROUP = '9 «А»', Date_Test = "
+                                 "'05.03.2025' where ID_USER = %1")
+                      .arg(subject)
+                : QStringLiteral("update user set AGE = null where ID_USER = %1").arg(subject));
+        dm.ReopenSubjectList(subject);
+        workbooktesting::HandOverSandbox sandbox;
+        ui::DialogRecorder recorder;
+        QString conclusion;
+        driver->on<TResult_Form>([&](TResult_Form& form) {
+            QVERIFY(form.Export_Action->isVisible());
+            QVERIFY(form.ToolBar1->actions().contains(form.Export_Action));
+            QCOMPARE(form.Export_Action->text(), QStringLiteral("Экспорт в Excel"));
+            conclusion = form.Zakl_RichEdit->toPlainText();
+            form.Export_Action->trigger();
+            form.close();
+        });
+        results::Res_ActionExecute(dm);
+        QVERIFY(driver->finished());
+        QCOMPARE(recorder.count(), 0);
+        QCOMPARE(platform::recordedShellOpens().size(), 1);
+        const QString path = platform::recordedShellOpens().first();
+        QVERIFY(path.startsWith(sandbox.folder()));
+        const auto book = workbooktesting::readBack(path);
+        QVERIFY(book);
+        const QJsonObject cells = (*book)[QStringLiteral("cells")].toObject();
+        const auto value = [&](const QString& name) {
+            const QJsonObject c = cells[name].toObject();
+            const QJsonValue v = c[QStringLiteral("v")];
+            if (v.isNull() || v.isUndefined()) return QStringLiteral("-");
+            if (v.isDouble()) return QStringLiteral("%1").arg(v.toInt());
+            return v.toString() + QStringLiteral(" (") + c[QStringLiteral("t")].toString() + ")";
+        };
+        QCOMPARE(value("B5"), QStringLiteral("Иванова Анна (s)"));
+        QCOMPARE(value("B6"), particulars ? QStringLiteral("9 «А» (s)") : QStringLiteral(" (s)"));
+        QCOMPARE(value("B7"), QStringLiteral("Ж (s)"));
+        QCOMPARE(value("B8"), particulars ? QStringLiteral("15") : QStringLiteral("0"));
+        QCOMPARE(value("B9"),
+                 particulars ? QStringLiteral("05.03.2025 (s)") : QStringLiteral(" (s)"));
+        // The indicator block as numbers, B13:H14 and nothing beyond.
+        QStringList indicators;
+        for (const int r : {13, 14}) {
+            QStringList line;
+            for (const char* column : {"B", "C", "D", "E", "F", "G", "H", "I"})
+                line << value(QString::fromLatin1(column) + QString::number(r));
+            indicators << line.join(QLatin1Char(' '));
+        }
+        QCOMPARE(indicators, (QStringList{"1 6 3 6 0 5 2 -", "1 4 1 1 4 3 3 -"}));
+        QCOMPARE(value("B15"), QStringLiteral("-"));
+        QVERIFY(conclusion.startsWith(
+            QStringLiteral("Вашим интересам и склонностям в наибольшей мере соответствуют")));
+        QCOMPARE(value("A17"), conclusion + QStringLiteral(" (s)"));
+        QCOMPARE(reportMap(*book, 11), kWholeMap + QStringList({"||", "Повар||"}));
+    }
+
+    // With boxes checked the report lists the whole catalogue; the window
+    // shows its own map again, repainted and on its first row.
+    void exportListsTheWholeCatalogue_data() {
+        QTest::addColumn<bool>("popular");
+        QTest::addColumn<bool>("interest");
+        QTest::addColumn<int>("shownRows");
+        QTest::newRow("no box") << false << false << 9;
+        QTest::newRow("popular") << true << false << 8;
+        QTest::newRow("popular, interest") << true << true << 2;
+    }
+    void exportListsTheWholeCatalogue() {
+        QFETCH(bool, popular);
+        QFETCH(bool, interest);
+        QFETCH(int, shownRows);
+        core::TNorvex_DataModule& dm = program->dm();
+        catalogue::replace(dm, kCatalogue);
+        openSubject(kWant, kCan);
+        workbooktesting::HandOverSandbox sandbox;
+        ui::DialogRecorder recorder;
+        driver->on<TResult_Form>([&](TResult_Form& form) {
+            form.PageControl1->setCurrentIndex(1);
+            if (popular) QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
+            if (interest) QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
+            const QStringList shown = mapRows(dm);
+            QCOMPARE(shown.size(), shownRows);
+            dm.TempOccupation_Table.setRecNo(shownRows - 1);
+            form.Export_Action->trigger();
+            QCOMPARE(recorder.count(), 0);
+            verifyMapShown(form, shown);
+            form.close();
+        });
+        results::Res_ActionExecute(dm);
+        QVERIFY(driver->finished());
+        QCOMPARE(platform::recordedShellOpens().size(), 1);
+        const auto book = workbooktesting::readBack(platform::recordedShellOpens().first());
+        QVERIFY(book);
+        QCOMPARE(reportMap(*book, 9), kWholeMap);
+    }
+
+    // However the report fails, the window shows the map its boxes select
+    // and the map repaints; the error reaches the generic box.
+    void failedExportRestoresTheMap_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("handedOver");
+        QTest::newRow("template missing") << "missing"
+                                          << "Не найден файл шаблона «" << 0;
+        // Fails after the whole catalogue was laid into the map; what was
+        // written still goes to the user.
+        QTest::newRow("model row with a formula")
+            << "formula"
+            << "Автозаполнение невозможно: диапазон A37:H37 содержит формулы." << 1;
+        QTest::newRow("no spreadsheet program")
+            << "no program"
+            << "Не удаётся открыть книгу: возможно, на компьютере нет программы для работы с "
+               "электронными таблицами. Книга сохранена в файле «"
+            << 1;
+    }
+    void failedExportRestoresTheMap() {
+        QFETCH(QString, failure);
+        QFETCH(QString, error);
+        QFETCH(int, handedOver);
+        core::TNorvex_DataModule& dm = program->dm();
+        catalogue::replace(dm, kCatalogue);
+        openSubject(kWant, kCan);
+        workbooktesting::HandOverSandbox sandbox;
+        const QString templateFile =
+            program->env.programFolder() + QStringLiteral("/Templates/Zarvelin.xltx");
+        if (failure == "missing") QVERIFY(QFile::remove(templateFile));
+        if (failure == "formula") {
+            using namespace platform::workbook;
+            Package pkg = Package::readTemplate(templateFile);
+            std::string* sheet = pkg.find("xl/worksheets/sheet1.xml");
+            const std::string model = "<c r=\"D37\" s=\"8\"/>";
+            QVERIFY(sheet && sheet->find(model) != std::string::npos);
+            sheet->replace(sheet->find(model), model.size(),
+                           "<c r=\"D37\" s=\"8\"><f>C37</f><v>0</v></c>");
+            std::vector<OutputPart> parts;
+            for (const auto& [name, bytes] : pkg.parts) parts.push_back({name, &bytes, nullptr});
+            QVERIFY(QFile::remove(templateFile));
+            writePackage(templateFile, parts);
+        }
+        if (failure == "no program") platform::failRecordedShellOpens(true);
+        ui::DialogRecorder recorder;
+        driver->on<TResult_Form>([&](TResult_Form& form) {
+            form.PageControl1->setCurrentIndex(1);
+            QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
+            const QStringList shown = mapRows(dm);
+            QCOMPARE(shown.size(), 5);
+            form.Export_Action->trigger();
+            QCOMPARE(recorder.count(), 1);
+            QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+            QVERIFY2(recorder.last().text.startsWith(error), qPrintable(recorder.last().text));
+            verifyMapShown(form, shown);
+            // The window goes on working.
+            QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
+            QCOMPARE(mapRows(dm), kWholeMap);
+            form.close();
+        });
+        results::Res_ActionExecute(dm);
+        QVERIFY(driver->finished());
+        QCOMPARE(platform::recordedShellOpens().size(), handedOver);
+        if (failure == "no program") {
+            const QString path = platform::recordedShellOpens().first();
+            QVERIFY(QFileInfo::exists(path));
+            QVERIFY(recorder.last().text.contains(QDir::toNativeSeparators(path)));
+        }
+        verifyReleased();
+    }
+
     void wrongCountWarnsAndShowsNothing() {
         core::TNorvex_DataModule& dm = program->dm();
         subject = program->addSubject(QStringLiteral("Петров Пётр"), 16, "М");
@@ -558,6 +753,29 @@ private:
                 texts.append(viewer.Desc_Memo->toPlainText());
                 viewer.close();
             });
+    }
+    // The map rows of a report's workbook, from row 37, as "A|C|F".
+    static QStringList reportMap(const QJsonObject& book, int rows) {
+        const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+        QStringList result;
+        for (int r = 37; r < 37 + rows; ++r) {
+            QStringList line;
+            for (const char* column : {"A", "C", "F"})
+                line << cells[QString::fromLatin1(column) + QString::number(r)]
+                            .toObject()[QStringLiteral("v")]
+                            .toString();
+            result << line.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+    // The window's map as its boxes select it, told to the grid, on its first row.
+    void verifyMapShown(TResult_Form& form, const QStringList& rows) {
+        const store::Table& occ = program->dm().TempOccupation_Table;
+        QCOMPARE(mapRows(program->dm()), rows);
+        QVERIFY(!occ.controlsDisabled());
+        QCOMPARE(form.Occupation_DBGrid->model()->rowCount(), rows.size());
+        QCOMPARE(occ.recNo(), 0);
+        QCOMPARE(form.Occupation_DBGrid->currentIndex().row(), 0);
     }
     void setAnswers(const QString& answers) {
         program->dm().Norvex_Session.execute(

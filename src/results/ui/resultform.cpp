@@ -20,6 +20,7 @@
 #include "register/placement.h"
 #include "results/indicators.h"
 #include "results/maptable.h"
+#include "results/resultreport.h"
 #include "results/typetable.h"
 #include "results/ui/occupationmapgrid.h"
 #include "testing/conclusion.h"
@@ -95,11 +96,11 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
         QStringLiteral("Экспорт в Excel"), this);
     Export_Action->setObjectName(QStringLiteral("Export_Action"));
     Export_Action->setToolTip(QStringLiteral("Экспорт в Excel"));
-    // The result report attaches its work to this action and shows it.
-    Export_Action->setVisible(false);
     ToolBar1->addAction(Exit_Action);
     ToolBar1->addAction(Export_Action);
     connect(Exit_Action, &QAction::triggered, this, &TResult_Form::Exit_ActionExecute);
+    connect(Export_Action, &QAction::triggered, this,
+            [this] { ui::guarded(this, [this] { Export_ActionExecute(); }); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -350,6 +351,15 @@ bool TResult_Form::FormClose() {
 
 void TResult_Form::Exit_ActionExecute() {
     close();
+}
+
+void TResult_Form::Export_ActionExecute() {
+    const ResultReportContent content{ReadParticulars(dm_.User_Query),
+                                      IndicatorBlock(Res_MemoryData), Zakl_RichEdit->toPlainText(),
+                                      Scores};
+    const MapFilter filter = mapFilter();
+    ExportResult(dm_, content, filter.popular || filter.interest || filter.ability,
+                 [this] { IsPopular_CheckBoxClick(); });
 }
 
 void TResult_Form::reject() {

@@ -74,6 +74,8 @@ public:
     // after the question for anyone else.
     bool FormClose();
     void Exit_ActionExecute();
+    // Writes the subject's result into a new workbook and hands it over.
+    void Export_ActionExecute();
 
     MapFilter mapFilter() const;
 

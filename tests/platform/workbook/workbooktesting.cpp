@@ -1,6 +1,8 @@
 #include "workbooktesting.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -13,6 +15,17 @@ namespace workbooktesting {
 QString templatePath(const QString& name) {
     return testsupport::programDir() + QStringLiteral("/Templates/") + name +
            QStringLiteral(".xltx");
+}
+
+void installTemplates(const QString& programFolder) {
+    const QString folder = programFolder + QStringLiteral("/Templates");
+    QDir().mkpath(folder);
+    for (const QString& name : {QStringLiteral("Zarvelin"), QStringLiteral("Zarvelin_DB")}) {
+        const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".xltx");
+        QFile::remove(target);
+        if (!QFile::copy(templatePath(name), target))
+            qFatal("cannot copy the template %s", qPrintable(name));
+    }
 }
 
 std::optional<QJsonObject> readBack(const QString& path) {

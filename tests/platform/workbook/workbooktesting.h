@@ -10,6 +10,10 @@ namespace workbooktesting {
 // The built template of that name ("Zarvelin", "Zarvelin_DB").
 QString templatePath(const QString& name);
 
+// Copies the built templates into <programFolder>/Templates, where the
+// reports look for them.
+void installTemplates(const QString& programFolder);
+
 // Reads a workbook back with openpyxl; nullopt (and a warning with the
 // reader's output) when it cannot.
 std::optional<QJsonObject> readBack(const QString& path);
