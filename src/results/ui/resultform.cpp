@@ -11,12 +11,12 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <functional>
 #include <memory>
 
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
 #include "occupations/ui/occupdescform.h"
+#include "platform/cleanup.h"
 #include "register/placement.h"
 #include "results/indicators.h"
 #include "results/maptable.h"
@@ -51,19 +51,6 @@ QCheckBox* checkBox(const QString& text, const char* name, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
-}
-
-// Runs every step; the first error goes on once all have run.
-void releaseAll(std::initializer_list<std::function<void()>> steps) {
-    std::exception_ptr first;
-    for (const auto& step : steps) {
-        try {
-            step();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
 }
 
 }  // namespace
@@ -363,36 +350,30 @@ void TResult_Form::done(int result) {
 
 void ShowResults(core::TNorvex_DataModule& dm, const QString& answers, QWidget* owner) {
     const auto form = std::make_unique<TResult_Form>(dm, owner);
-    const auto release = [&dm, &form] {
-        releaseAll({[&dm] { dm.Descriptions_Table.close(); }, [&dm] { DeleteMapTable(dm); },
-                    [&dm] { dm.ListOccupation_Query.close(); },
-                    [&dm] { dm.TypesOccupations_Table.close(); },
-                    [&dm, &form] {
-                        if (form->openedQuestions()) dm.Questions_Table.close();
-                    },
-                    [&form] { DeleteIndicatorTable(form->Res_MemoryData); }});
-    };
-    try {
-        OpenCatalogue(dm);
-        if (!dm.TypesOccupations_Table.active()) dm.TypesOccupations_Table.open();
-        RequireStandardTypeTable(dm.TypesOccupations_Table);
-        PrepareMapTable(dm);
-        FillMapTable(dm);
-        form->PageControl1->setCurrentIndex(0);
-        if (form->CalcResults(answers)) {
-            if (!shell::RestoreFormPlacement(*form, kResultFormPlacementPath))
-                shell::CentreOnScreen(*form, form->minimumSize());
-            form->exec();
-        }
-    } catch (...) {
-        try {
-            release();
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
-    release();
+    platform::RunThenRelease(
+        [&] {
+            OpenCatalogue(dm);
+            if (!dm.TypesOccupations_Table.active()) dm.TypesOccupations_Table.open();
+            RequireStandardTypeTable(dm.TypesOccupations_Table);
+            PrepareMapTable(dm);
+            FillMapTable(dm);
+            form->PageControl1->setCurrentIndex(0);
+            if (form->CalcResults(answers)) {
+                if (!shell::RestoreFormPlacement(*form, kResultFormPlacementPath))
+                    shell::CentreOnScreen(*form, form->minimumSize());
+                form->exec();
+            }
+        },
+        [&dm, &form] {
+            platform::RunEveryStep({[&dm] { dm.Descriptions_Table.close(); },
+                                    [&dm] { DeleteMapTable(dm); },
+                                    [&dm] { dm.ListOccupation_Query.close(); },
+                                    [&dm] { dm.TypesOccupations_Table.close(); },
+                                    [&dm, &form] {
+                                        if (form->openedQuestions()) dm.Questions_Table.close();
+                                    },
+                                    [&form] { DeleteIndicatorTable(form->Res_MemoryData); }});
+        });
 }
 
 void ShowResults(const QString& answers) {
