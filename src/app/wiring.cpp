@@ -1,6 +1,8 @@
 #include "app/wiring.h"
 
 #include "core/datamodule.h"
+#include "occupations/ui/listoccupationform.h"
+#include "occupations/ui/occupationsform.h"
 #include "register/kshellform.h"
 #include "register/searchactions.h"
 #include "register/transferactions.h"
@@ -16,4 +18,8 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.SeekTest, [&form] { shell::SeekTestExecute(form); });
     form.setHandler(form.SearchNext, [&form] { shell::SearchNextExecute(form); });
     form.setHandler(form.Res_Action, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
+    form.setHandler(form.ProfSee_Action,
+                    [&form, &dm] { occupations::ShowOccupationMap(dm, &form); });
+    form.setHandler(form.ProfEdit_Action,
+                    [&form, &dm] { occupations::ShowOccupationEditor(dm, &form); });
 }
