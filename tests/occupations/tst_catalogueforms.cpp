@@ -25,6 +25,7 @@
 #include "register/kshellform.h"
 #include "results/catalogue.h"
 #include "results/ui/occupationmapgrid.h"
+#include "results/ui/resultform.h"
 #include "support/filelock.h"
 #include "support/testmain.h"
 #include "support/widgets.h"
@@ -592,6 +593,64 @@ private slots:
         QCOMPARE(driver->stepsRun(), 0);
         QVERIFY(!dm().TypesOccupations_Table.active());
         QVERIFY(!dm().Occupations_Query.active());
+    }
+
+    // What the administrator changes reaches the map and a subject's
+    // results: a cell emptied by a deletion shows empty and unmarked.
+    void changesReachTheMapAndTheResults() {
+        const int subject = program->addSubject(QStringLiteral("Иванова Анна"), 15, "Ж");
+        // Interest: type 2 and the creative class best.
+        dm().Norvex_Session.execute(QStringLiteral("update user set Res = %1 where ID_USER = %2")
+                                        .arg(store::sqlQuote(catalogue::answersFor(
+                                            dm(), {1, 6, 3, 2, 0, 2, 5}, {1, 1, 1, 1, 1, 1, 1})))
+                                        .arg(subject));
+        dm().ReopenSubjectList(subject);
+        openMainForm(true);
+        ui::DialogRecorder recorder;
+        driver->on<TOccupations_Form>([&](TOccupations_Form& form) {
+            form.NewRec_Action->trigger();
+            QVERIFY(dm().Occupations_Query.locate(QStringLiteral("Name_Occupation"),
+                                                  QStringLiteral("Конструктор")));
+            recorder.queueAnswer(ui::Yes);
+            form.DelRec_Action->trigger();
+            form.close();
+        });
+        driver->on<TAddOccupation_Form>([&](TAddOccupation_Form& dialog) {
+            fill(dialog, "Токарь", "Человек-техника", 0, true, "Точит детали.");
+            QTest::mouseClick(dialog.OK_Button, Qt::LeftButton);
+        });
+        const QStringList changed{"1. Человек - человек|Продавец|Психолог",
+                                  "||",
+                                  "2. Человек - техника|Слесарь|",
+                                  "|Токарь|",
+                                  "||",
+                                  "5. Человек - природа||Агроном",
+                                  "||"};
+        driver->on<TListOccupation_Form>([&](TListOccupation_Form& form) {
+            QCOMPARE(mapRows(dm()), changed);
+            form.close();
+        });
+        driver->on<results::TResult_Form>([&](results::TResult_Form& form) {
+            QCOMPARE(mapRows(dm()), changed);
+            const results::OccupationMapGrid& grid = *form.Occupation_DBGrid;
+            const QModelIndex tokar = cellWithText(grid, QStringLiteral("Токарь"));
+            for (const int row : {tokar.row() - 1, tokar.row()}) {
+                const QModelIndex empty = grid.model()->index(row, 2);
+                QVERIFY(empty.data().toString().isEmpty());
+                QVERIFY(!empty.data(Qt::BackgroundRole).isValid());
+            }
+            // The best fit was type 2's one creative occupation, now gone:
+            // nothing on the map has the interest fill.
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                for (const int column : {1, 2})
+                    QVERIFY(!grid.model()->index(row, column).data(Qt::BackgroundRole).isValid());
+            form.close();
+        });
+        mainForm->ProfEdit_Action->trigger();
+        mainForm->ProfSee_Action->trigger();
+        mainForm->Res_Action->trigger();
+        QVERIFY(driver->finished());
+        QCOMPARE(recorder.count(), 1);
     }
 
 private:
