@@ -366,7 +366,7 @@ private slots:
             QCOMPARE(recorder.last().icon, ui::MsgIcon::Warning);
             QCOMPARE(recorder.last().owner.data(), &dialog);
             QCOMPARE(dialog.Occupation_Edit->toPlainText(), QStringLiteral("ВРАЧ"));
-            QCOMPARE(QApplication::focusWidget(), dialog.Occupation_Edit);
+            QCOMPARE(dialog.focusWidget(), dialog.Occupation_Edit);
             QTest::mouseClick(dialog.Cancel_Button, Qt::LeftButton);
         });
         occupations::ShowOccupationEditor(dm());
@@ -432,9 +432,8 @@ private slots:
             QCOMPARE(recorder.count(), 1);
             QCOMPARE(recorder.last().title, QStringLiteral("Предупреждение"));
             QCOMPARE(recorder.last().text, message);
-            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-            QVERIFY(
-                dialog.PageControl1->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(dialog.focusWidget()->objectName(), focus);
+            QVERIFY(dialog.PageControl1->currentWidget()->isAncestorOf(dialog.focusWidget()));
             QCOMPARE(dialog.Occupation_Edit->toPlainText(), name);
             QCOMPARE(dialog.Description_Memo->toPlainText(), description);
             dialog.reject();
@@ -651,6 +650,75 @@ private slots:
         mainForm->Res_Action->trigger();
         QVERIFY(driver->finished());
         QCOMPARE(recorder.count(), 1);
+    }
+
+    // An order the engine refuses (another program holds the catalogue) is
+    // reported, and the markers go on showing the order the list was in.
+    void refusedOrderKeepsTheMarkers() {
+        ui::DialogRecorder recorder;
+        testsupport::FileLock lock(program->env.programFolder() +
+                                   QStringLiteral("/DB/Occupations.DAT"));
+        driver->on<TOccupations_Form>([&](TOccupations_Form& form) {
+            CatalogueGrid& grid = *form.Occupations_DBGrid;
+            const QStringList before =
+                grid.sortMarkers().sortList(occupations::CatalogueListFields());
+            dm().Norvex_Session.setLockRetry(1, 1);
+            lock.take();
+            clickTitle(grid, "IsPopular");
+            QCOMPARE(recorder.count(), 1);
+            QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
+            QCOMPARE(grid.sortMarkers().sortList(occupations::CatalogueListFields()), before);
+            lock.release();
+            clickTitle(grid, "IsPopular");
+            QCOMPARE(dm().Occupations_Query.sql().last(),
+                     QStringLiteral(" ORDER BY IsPopular NOCASE"));
+            QCOMPARE(dm().Occupations_Query.recordCount(), kCatalogue.size());
+            form.close();
+        });
+        occupations::ShowOccupationEditor(dm());
+        QVERIFY(driver->finished());
+    }
+
+    // An occupation another copy of the program deleted is reported, and
+    // nothing is written in its place: neither when the dialog would open
+    // nor when it saves.
+    void occupationDeletedElsewhere() {
+        const auto deleteElsewhere = [this](const QString& name) {
+            dm().Norvex_Session.execute(
+                QStringLiteral("delete from Occupations where Name_Occupation = %1")
+                    .arg(store::sqlQuote(name)));
+        };
+        ui::DialogRecorder recorder;
+        driver->on<TOccupations_Form>([&](TOccupations_Form& form) {
+            QVERIFY(dm().Occupations_Query.locate(QStringLiteral("Name_Occupation"),
+                                                  QStringLiteral("Слесарь")));
+            deleteElsewhere(QStringLiteral("Слесарь"));
+            form.EditRec_Action->trigger();
+            QCOMPARE(recorder.count(), 1);
+            QVERIFY(recorder.last().text.startsWith(
+                QStringLiteral("Запись была удалена или изменена другой программой")));
+            QCOMPARE(dm().Occupations_Query.recordCount(), kCatalogue.size() - 1);
+            QCOMPARE(dm().Occupations_Query.recNo(), -1);
+
+            QVERIFY(dm().Occupations_Query.locate(QStringLiteral("Name_Occupation"),
+                                                  QStringLiteral("Продавец")));
+            form.EditRec_Action->trigger();
+            QCOMPARE(recorder.count(), 2);
+            QVERIFY(!dm().Occupations_Table.active());
+            form.close();
+        });
+        driver->on<TAddOccupation_Form>([&](TAddOccupation_Form& dialog) {
+            deleteElsewhere(QStringLiteral("Продавец"));
+            dialog.Occupation_Edit->setPlainText(QStringLiteral("Продавец-кассир"));
+            QTest::mouseClick(dialog.OK_Button, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(recorder.last().owner.data(), &dialog);
+            QVERIFY(recorder.last().text.startsWith(
+                QStringLiteral("Запись была удалена или изменена другой программой")));
+        });
+        occupations::ShowOccupationEditor(dm());
+        QVERIFY(driver->finished());
+        QCOMPARE(storedNames(), (QStringList{"Психолог", "Конструктор", "Агроном"}));
     }
 
 private:
