@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
@@ -37,9 +36,7 @@ TListOccupation_Form::TListOccupation_Form(core::TNorvex_DataModule& dm, QWidget
     : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("ListOccupation_Form"));
     setWindowTitle(QStringLiteral("Карта профессий"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::kModalWindowFlags);
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -86,11 +83,8 @@ TListOccupation_Form::TListOccupation_Form(core::TNorvex_DataModule& dm, QWidget
     layout->addWidget(IsPopular_CheckBox);
     layout->addWidget(Occupation_DBGrid, 1);
     layout->addWidget(Label1);
-    QSize least = kDesignSize.expandedTo(layout->totalMinimumSize());
-    if (const QScreen* screen = this->screen())
-        least = least.boundedTo(screen->availableGeometry().size());
-    setMinimumSize(least);
-    resize(least);
+    // Its design size is also its least size.
+    resize(ui::SetLeastSize(*this, kDesignSize));
 }
 
 void TListOccupation_Form::IsPopular_CheckBoxClick() {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/icons.h"
 #include "ui/sortheader.h"
+#include "ui/toolwindow.h"
 
 namespace occupations {
 
@@ -32,9 +32,7 @@ TOccupations_Form::TOccupations_Form(core::TNorvex_DataModule& dm, QWidget* pare
     : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("Occupations_Form"));
     setWindowTitle(QStringLiteral("Редактирование профессиограмм"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::kModalWindowFlags);
 
     Close_Action = makeAction("Close_Action", QStringLiteral("Закрыть"), "window-close",
                               QStyle::SP_DialogCloseButton);
@@ -89,11 +87,7 @@ TOccupations_Form::TOccupations_Form(core::TNorvex_DataModule& dm, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(ToolBar1);
     layout->addWidget(Occupations_DBGrid);
-    QSize least = kLeastSize.expandedTo(layout->totalMinimumSize());
-    if (const QScreen* screen = this->screen())
-        least = least.boundedTo(screen->availableGeometry().size());
-    setMinimumSize(least);
-    resize(kDesignSize.expandedTo(least));
+    resize(kDesignSize.expandedTo(ui::SetLeastSize(*this, kLeastSize)));
 }
 
 QAction* TOccupations_Form::makeAction(const char* name, const QString& caption, const char* icon,

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -61,9 +60,7 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
       dm_(dm) {
     setObjectName(QStringLiteral("Result_Form"));
     setWindowTitle(QStringLiteral("Результаты тестирования"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::kModalWindowFlags);
 
     PrepareIndicatorTable(Res_MemoryData);
 
@@ -104,13 +101,7 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(ToolBar1);
     layout->addWidget(PageControl1);
-    // The design size, or what the system's fonts need beyond it, as far
-    // as the screen allows.
-    QSize least = kDesignSize.expandedTo(layout->totalMinimumSize());
-    if (const QScreen* screen = this->screen())
-        least = least.boundedTo(screen->availableGeometry().size());
-    setMinimumSize(least);
-    resize(minimumSize());
+    resize(ui::SetLeastSize(*this, kDesignSize));
 }
 
 TResult_Form::~TResult_Form() {
