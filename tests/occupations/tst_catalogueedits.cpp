@@ -231,16 +231,7 @@ private:
                 list.valueAt(row, list.fieldIndex(QStringLiteral("Name_Occupation"))).toString());
         return names;
     }
-    QStringList storedNames() const {
-        QStringList names;
-        for (const auto& row : dm().Norvex_Session
-                                   .fetchAll(QStringLiteral("SELECT Name_Occupation FROM "
-                                                            "Occupations ORDER BY ID_Occupation"),
-                                             {})
-                                   .rows)
-            names.append(row.value(0).toString());
-        return names;
-    }
+    QStringList storedNames() const { return catalogue::storedNames(dm()); }
     int idOf(const QString& name) const {
         const auto rows = dm().Norvex_Session.fetchAll(
             QStringLiteral("SELECT ID_Occupation FROM Occupations WHERE Name_Occupation = :n"),

@@ -51,19 +51,6 @@ const QList<catalogue::Occupation> kCatalogue{
 
 const QString kTaken = QStringLiteral("Такая профессия уже добавлена! Повторите ввод.");
 
-// The shown rows of the map as "label|performing|creative".
-QStringList mapRows(const core::TNorvex_DataModule& dm) {
-    const store::Table& occ = dm.TempOccupation_Table;
-    QStringList rows;
-    for (int row = 0; row < occ.recordCount(); ++row) {
-        QStringList cells;
-        for (const char* field : {"Type_Occupation", "Class_1", "Class_2"})
-            cells.append(occ.valueAt(row, occ.fieldIndex(QString::fromLatin1(field))).toString());
-        rows.append(cells.join(QLatin1Char('|')));
-    }
-    return rows;
-}
-
 // The editor's rows as the grid shows them: "name|type|class|demand|description".
 QStringList shownRows(const CatalogueGrid& grid) {
     const QAbstractItemModel* model = grid.model();
@@ -82,19 +69,9 @@ QStringList shownRows(const CatalogueGrid& grid) {
 }
 
 QModelIndex cellWithText(const QAbstractItemView& grid, const QString& text) {
-    const QAbstractItemModel* model = grid.model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (model->index(row, column).data().toString() == text)
-                return model->index(row, column);
-    qFatal("no cell with this text");
-}
-
-void doubleClick(QAbstractItemView& grid, const QModelIndex& index) {
-    QWidget* viewport = grid.viewport();
-    const QPoint pos = grid.visualRect(index).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pos);
+    const QModelIndex cell = testsupport::findCell(grid, text);
+    if (!cell.isValid()) qFatal("no cell with this text");
+    return cell;
 }
 
 void clickTitle(CatalogueGrid& grid, const QString& field, bool ctrl = false) {
@@ -164,7 +141,7 @@ private slots:
                                     "||",
                                     "5. Человек - природа||Агроном",
                                     "||"};
-            QCOMPARE(mapRows(dm()), whole);
+            QCOMPARE(catalogue::shownMapRows(dm()), whole);
 
             // The map's own query, and the box narrowing it to the popular.
             QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
@@ -173,12 +150,13 @@ private slots:
                                   "Class_Occupation, IsPopular, Description",
                                   "from Occupations", "", " where IsPopular = True",
                                   "order by Type_Occupation, Name_Occupation"}));
-            QCOMPARE(mapRows(dm()), (QStringList{"1. Человек - человек|Продавец|", "||",
-                                                 "2. Человек - техника|Слесарь|", "||",
-                                                 "5. Человек - природа||Агроном", "||"}));
+            QCOMPARE(catalogue::shownMapRows(dm()),
+                     (QStringList{"1. Человек - человек|Продавец|", "||",
+                                  "2. Человек - техника|Слесарь|", "||",
+                                  "5. Человек - природа||Агроном", "||"}));
             QVERIFY(form.IsPopular_CheckBox->isEnabled());
             QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
-            QCOMPARE(mapRows(dm()), whole);
+            QCOMPARE(catalogue::shownMapRows(dm()), whole);
 
             // The look of the plain map: bold for demand, underlined for a
             // description, no marks of scores.
@@ -197,9 +175,10 @@ private slots:
             QCOMPARE(look(QStringLiteral("Конструктор")), QStringLiteral("----"));
 
             // Without a description a double click does nothing.
-            doubleClick(*form.Occupation_DBGrid, cellWithText(grid, "Конструктор"));
-            doubleClick(*form.Occupation_DBGrid, cellWithText(grid, "Психолог"));
-            doubleClick(*form.Occupation_DBGrid, cellWithText(grid, "Агроном"));
+            testsupport::doubleClickCell(*form.Occupation_DBGrid,
+                                         cellWithText(grid, "Конструктор"));
+            testsupport::doubleClickCell(*form.Occupation_DBGrid, cellWithText(grid, "Психолог"));
+            testsupport::doubleClickCell(*form.Occupation_DBGrid, cellWithText(grid, "Агроном"));
             form.Close_Action->trigger();
         });
         readDescriptions(2, descriptions);
@@ -228,18 +207,18 @@ private slots:
 
         ui::DialogRecorder recorder;
         driver->on<TListOccupation_Form>([&](TListOccupation_Form& form) {
-            const QStringList before = mapRows(dm());
+            const QStringList before = catalogue::shownMapRows(dm());
             lock.take();
             QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
             QCOMPARE(recorder.count(), 1);
             QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
             QVERIFY(form.IsPopular_CheckBox->isEnabled());
             QVERIFY(!form.IsPopular_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm()), before);
+            QCOMPARE(catalogue::shownMapRows(dm()), before);
             lock.release();
             QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
             QVERIFY(form.IsPopular_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm()).size(), 6);
+            QCOMPARE(catalogue::shownMapRows(dm()).size(), 6);
             form.close();
         });
         occupations::ShowOccupationMap(dm());
@@ -626,11 +605,11 @@ private slots:
                                   "5. Человек - природа||Агроном",
                                   "||"};
         driver->on<TListOccupation_Form>([&](TListOccupation_Form& form) {
-            QCOMPARE(mapRows(dm()), changed);
+            QCOMPARE(catalogue::shownMapRows(dm()), changed);
             form.close();
         });
         driver->on<results::TResult_Form>([&](results::TResult_Form& form) {
-            QCOMPARE(mapRows(dm()), changed);
+            QCOMPARE(catalogue::shownMapRows(dm()), changed);
             const results::OccupationMapGrid& grid = *form.Occupation_DBGrid;
             const QModelIndex tokar = cellWithText(grid, QStringLiteral("Токарь"));
             for (const int row : {tokar.row() - 1, tokar.row()}) {
@@ -775,16 +754,7 @@ private:
         }
         dialog.PageControl1->setCurrentWidget(dialog.TabSheet1);
     }
-    QStringList storedNames() const {
-        QStringList names;
-        for (const auto& row : dm().Norvex_Session
-                                   .fetchAll(QStringLiteral("SELECT Name_Occupation FROM "
-                                                            "Occupations ORDER BY ID_Occupation"),
-                                             {})
-                                   .rows)
-            names.append(row.value(0).toString());
-        return names;
-    }
+    QStringList storedNames() const { return catalogue::storedNames(dm()); }
     // "name|type|class|demand|description" of the stored occupation.
     QString storedRow(const QString& name) const {
         const auto rows = dm().Norvex_Session.fetchAll(

@@ -16,6 +16,7 @@
 #include "results/ui/resultform.h"
 #include "support/filelock.h"
 #include "support/testmain.h"
+#include "support/widgets.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/twolevelheader.h"
@@ -42,19 +43,6 @@ const QList<catalogue::Occupation> kCatalogue{
     {5, 2, "Агроном", true, "Растит хлеб."},
 };
 
-// The shown rows of the map as "label|performing|creative".
-QStringList mapRows(const core::TNorvex_DataModule& dm) {
-    const store::Table& occ = dm.TempOccupation_Table;
-    QStringList rows;
-    for (int row = 0; row < occ.recordCount(); ++row) {
-        QStringList cells;
-        for (const char* field : {"Type_Occupation", "Class_1", "Class_2"})
-            cells.append(occ.valueAt(row, occ.fieldIndex(QString::fromLatin1(field))).toString());
-        rows.append(cells.join(QLatin1Char('|')));
-    }
-    return rows;
-}
-
 QStringList indicatorRows(TResult_Form& form) {
     QStringList rows;
     const QAbstractItemModel* model = form.Result_DBGrid->model();
@@ -68,20 +56,11 @@ QStringList indicatorRows(TResult_Form& form) {
 }
 
 QModelIndex mapCell(TResult_Form& form, const QString& text) {
-    const QAbstractItemModel* model = form.Occupation_DBGrid->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (model->index(row, column).data().toString() == text)
-                return model->index(row, column);
-    return {};
+    return testsupport::findCell(*form.Occupation_DBGrid, text);
 }
 
 void doubleClick(TResult_Form& form, const QModelIndex& index) {
-    QWidget* viewport = form.Occupation_DBGrid->viewport();
-    const QPoint pos = form.Occupation_DBGrid->visualRect(index).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
+    testsupport::doubleClickCell(*form.Occupation_DBGrid, index);
 }
 
 void clickTitle(TResult_Form& form, int column, bool upper = false) {
@@ -293,7 +272,7 @@ private slots:
                                 "||"};
         driver->on<TResult_Form>([&](TResult_Form& form) {
             form.PageControl1->setCurrentIndex(1);
-            QCOMPARE(mapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), whole);
             QList<QCheckBox*> clicked;
             for (const auto& [box, on] :
                  {std::pair{form.IsPopular_CheckBox, popular},
@@ -303,10 +282,10 @@ private slots:
                     QTest::mouseClick(box, Qt::LeftButton);
                     clicked.append(box);
                 }
-            QCOMPARE(mapRows(dm), rows);
+            QCOMPARE(catalogue::shownMapRows(dm), rows);
             QCOMPARE(form.Occupation_DBGrid->model()->rowCount(), rows.size());
             for (QCheckBox* box : clicked) QTest::mouseClick(box, Qt::LeftButton);
-            QCOMPARE(mapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), whole);
             form.close();
         });
         results::Res_ActionExecute(dm);
@@ -374,7 +353,7 @@ private slots:
         openSubject(kWant, kCan);
         ui::DialogRecorder recorder;
         driver->on<TResult_Form>([&](TResult_Form& form) {
-            const QStringList before = mapRows(dm);
+            const QStringList before = catalogue::shownMapRows(dm);
             dm.Norvex_Session.setLockRetry(1, 1);
             testsupport::FileLock lock(program->env.programFolder() +
                                        QStringLiteral("/DB/Occupations.DAT"));
@@ -383,11 +362,11 @@ private slots:
             QCOMPARE(recorder.count(), 1);
             QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
             QVERIFY(!form.IMay_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm), before);
+            QCOMPARE(catalogue::shownMapRows(dm), before);
             lock.release();
             QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
             QVERIFY(form.IMay_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm).size(), 5);
+            QCOMPARE(catalogue::shownMapRows(dm).size(), 5);
             form.close();
         });
         results::Res_ActionExecute(dm);
