@@ -60,7 +60,8 @@ SaveOutcome SaveOccupation(core::TNorvex_DataModule& dm, int editedId,
         if (editedId == kNewOccupation) {
             table.append();
         } else {
-            LocateOccupation(dm, editedId);
+            // The list is read again once, below.
+            if (!table.locate(kIdField, editedId)) throw store::RowGoneError();
             table.edit();
         }
         table.setValue(QStringLiteral("Name_Occupation"), entry.name);

@@ -143,8 +143,15 @@ private slots:
                                     "||"};
             QCOMPARE(catalogue::shownMapRows(dm()), whole);
 
-            // The map's own query, and the box narrowing it to the popular.
+            // The map's own query, and the box narrowing it to the popular;
+            // the box waits while the map is rebuilt.
+            QList<bool> enabledWhileReading;
+            dm().Norvex_Session.setBeforeFetchHookForTesting(
+                [&] { enabledWhileReading.append(form.IsPopular_CheckBox->isEnabled()); });
             QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
+            dm().Norvex_Session.setBeforeFetchHookForTesting({});
+            QVERIFY(!enabledWhileReading.isEmpty());
+            QVERIFY(!enabledWhileReading.contains(true));
             QCOMPARE(dm().ListOccupation_Query.sql(),
                      (QStringList{"select ID_Occupation, Name_Occupation, Type_Occupation, "
                                   "Class_Occupation, IsPopular, Description",
