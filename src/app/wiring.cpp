@@ -6,6 +6,8 @@
 #include "help/ui/helpform.h"
 #include "platform/environment.h"
 #include "register/dbreportaction.h"
+#include "occupations/ui/listoccupationform.h"
+#include "occupations/ui/occupationsform.h"
 #include "register/kshellform.h"
 #include "register/searchactions.h"
 #include "register/transferactions.h"
@@ -23,7 +25,6 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.Test, [&form, &dm] {
         testing::TestExecute(form, dm, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
     });
-    // The occupation windows connect their actions here as they arrive.
     form.setHandler(form.DelTest, [&form] { shell::DelTestExecute(form); });
     form.setHandler(form.CutTest, [&form] { shell::CopyTestExecute(form, *form.CutTest); });
     form.setHandler(form.CopyTest, [&form] { shell::CopyTestExecute(form, *form.CopyTest); });
@@ -32,4 +33,8 @@ void ConnectMainForm(shell::TKShell_Form& form, core::TNorvex_DataModule& dm) {
     form.setHandler(form.SearchNext, [&form] { shell::SearchNextExecute(form); });
     form.setHandler(form.Res_Action, [&form, &dm] { results::Res_ActionExecute(dm, &form); });
     form.setHandler(form.ExportExcel_Action, [&form] { shell::ExportExcel_ActionExecute(form); });
+    form.setHandler(form.ProfSee_Action,
+                    [&form, &dm] { occupations::ShowOccupationMap(dm, &form); });
+    form.setHandler(form.ProfEdit_Action,
+                    [&form, &dm] { occupations::ShowOccupationEditor(dm, &form); });
 }

@@ -6,11 +6,14 @@
 #include <QStyleOptionHeader>
 #include <algorithm>
 
+#include "ui/gridfit.h"
+
 namespace ui {
 
 namespace {
 
 constexpr int kMarkerWidth = 22;
+constexpr int kTextMargin = 4;
 const QColor kTitleColor(0, 0, 128);  // navy
 
 }  // namespace
@@ -40,9 +43,28 @@ void SortHeader::mouseReleaseEvent(QMouseEvent* event) {
     releaseModifiers_ = {};
 }
 
+void SortHeader::setTitleLines(int lines) {
+    titleLines_ = std::max(1, lines);
+    updateGeometry();
+    viewport()->update();
+}
+
+QString SortHeader::titleOf(int logicalIndex) const {
+    return model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+}
+
+int SortHeader::minimumTitleWidth(int logicalIndex) const {
+    const int lines = titleLines_ * fontMetrics().lineSpacing();
+    return NarrowestWrapWidth(fontMetrics(), titleOf(logicalIndex), lines) + 2 * kTextMargin +
+           kMarkerWidth;
+}
+
 QSize SortHeader::sectionSizeFromContents(int logicalIndex) const {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     size.rwidth() += kMarkerWidth;
+    if (titleLines_ > 1)
+        size.setHeight(
+            std::max(size.height(), titleLines_ * fontMetrics().lineSpacing() + 2 * kTextMargin));
     return size;
 }
 
@@ -62,7 +84,16 @@ void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     if (marker != SortMarker::None) label.rect.setRight(label.rect.right() - kMarkerWidth);
     label.palette.setColor(QPalette::ButtonText, kTitleColor);
-    style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+    if (titleLines_ > 1) {
+        painter->save();
+        painter->setPen(kTitleColor);
+        painter->setClipRect(label.rect, Qt::IntersectClip);
+        painter->drawText(label.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          titleOf(logicalIndex));
+        painter->restore();
+    } else {
+        style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+    }
 
     if (marker != SortMarker::None) {
         const bool numbered = markers_.markedCount() > 1;

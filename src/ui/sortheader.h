@@ -18,6 +18,13 @@ public:
     const SortMarkers& markers() const { return markers_; }
     void setMarkers(const SortMarkers& markers);
 
+    // Titles wrap at their blanks over up to this many lines; one line by
+    // default.
+    void setTitleLines(int lines);
+    // The narrowest width in which a column's title shows whole beside a
+    // numbered marker.
+    int minimumTitleWidth(int logicalIndex) const;
+
 signals:
     void titleClicked(int column, bool ctrl);
 
@@ -27,8 +34,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QString titleOf(int logicalIndex) const;
+
     SortMarkers markers_;
     Qt::KeyboardModifiers releaseModifiers_;
+    int titleLines_ = 1;
 };
 
 }  // namespace ui

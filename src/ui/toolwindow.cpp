@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 
@@ -12,6 +13,16 @@ namespace ui {
 void SetupToolWindow(QDialog& dialog, QSize clientSize) {
     dialog.setWindowFlags(kToolWindowFlags);
     dialog.setFixedSize(clientSize);
+}
+
+QSize SetLeastSize(QWidget& window, QSize designSize) {
+    QSize least = designSize;
+    if (const QLayout* layout = window.layout())
+        least = least.expandedTo(layout->totalMinimumSize());
+    if (const QScreen* screen = window.screen())
+        least = least.boundedTo(screen->availableGeometry().size());
+    window.setMinimumSize(least);
+    return least;
 }
 
 void MakeBold(QWidget& widget) {

@@ -15,6 +15,15 @@ namespace ui {
 inline constexpr Qt::WindowFlags kToolWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// A modal window the user may resize and maximise, with a close box.
+inline constexpr Qt::WindowFlags kModalWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
+// The least size of a window with a layout: its design size, or what the
+// system's fonts need beyond it, as far as the screen allows. Returns it.
+QSize SetLeastSize(QWidget& window, QSize designSize);
+
 // A fixed-size tool window with only a close box; without a parent Qt
 // centres it on the screen when it is shown.
 void SetupToolWindow(QDialog& dialog, QSize clientSize);

@@ -49,4 +49,26 @@ inline QString answersFor(core::TNorvex_DataModule& dm, const QList<int>& want,
     return answers;
 }
 
+// The shown rows of the map table "occ" as "label|performing|creative".
+inline QStringList shownMapRows(const core::TNorvex_DataModule& dm) {
+    const store::Table& occ = dm.TempOccupation_Table;
+    QStringList rows;
+    for (int row = 0; row < occ.recordCount(); ++row) {
+        QStringList cells;
+        for (const char* field : {"Type_Occupation", "Class_1", "Class_2"})
+            cells.append(occ.valueAt(row, occ.fieldIndex(QString::fromLatin1(field))).toString());
+        rows.append(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+// The stored names, in the order they were added.
+inline QStringList storedNames(core::TNorvex_DataModule& dm) {
+    QStringList names;
+    const auto rows = dm.Norvex_Session.fetchAll(
+        QStringLiteral("SELECT Name_Occupation FROM Occupations ORDER BY ID_Occupation"), {});
+    for (const auto& row : rows.rows) names.append(row.value(0).toString());
+    return names;
+}
+
 }  // namespace catalogue

@@ -35,12 +35,9 @@ char* toString(const Look& l) {
 }
 
 QModelIndex cellOf(const OccupationMapGrid& grid, const QString& text) {
-    const QAbstractItemModel* model = grid.model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (model->index(row, column).data().toString() == text)
-                return model->index(row, column);
-    qFatal("no cell with this text");
+    const QModelIndex cell = testsupport::findCell(grid, text);
+    if (!cell.isValid()) qFatal("no cell with this text");
+    return cell;
 }
 
 Look lookOf(const OccupationMapGrid& grid, const QModelIndex& index) {

@@ -21,6 +21,7 @@
 #include "results/ui/resultform.h"
 #include "support/filelock.h"
 #include "support/testmain.h"
+#include "support/widgets.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/twolevelheader.h"
@@ -58,19 +59,6 @@ const QStringList kWholeMap{"1. Человек - человек|Продавец
                             "5. Человек - природа|Лесник|Агроном",
                             "||"};
 
-// The shown rows of the map as "label|performing|creative".
-QStringList mapRows(const core::TNorvex_DataModule& dm) {
-    const store::Table& occ = dm.TempOccupation_Table;
-    QStringList rows;
-    for (int row = 0; row < occ.recordCount(); ++row) {
-        QStringList cells;
-        for (const char* field : {"Type_Occupation", "Class_1", "Class_2"})
-            cells.append(occ.valueAt(row, occ.fieldIndex(QString::fromLatin1(field))).toString());
-        rows.append(cells.join(QLatin1Char('|')));
-    }
-    return rows;
-}
-
 QStringList indicatorRows(TResult_Form& form) {
     QStringList rows;
     const QAbstractItemModel* model = form.Result_DBGrid->model();
@@ -84,20 +72,11 @@ QStringList indicatorRows(TResult_Form& form) {
 }
 
 QModelIndex mapCell(TResult_Form& form, const QString& text) {
-    const QAbstractItemModel* model = form.Occupation_DBGrid->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        for (int column = 0; column < model->columnCount(); ++column)
-            if (model->index(row, column).data().toString() == text)
-                return model->index(row, column);
-    return {};
+    return testsupport::findCell(*form.Occupation_DBGrid, text);
 }
 
 void doubleClick(TResult_Form& form, const QModelIndex& index) {
-    QWidget* viewport = form.Occupation_DBGrid->viewport();
-    const QPoint pos = form.Occupation_DBGrid->visualRect(index).center();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
+    testsupport::doubleClickCell(*form.Occupation_DBGrid, index);
 }
 
 void clickTitle(TResult_Form& form, int column, bool upper = false) {
@@ -310,7 +289,7 @@ private slots:
                                 "||"};
         driver->on<TResult_Form>([&](TResult_Form& form) {
             form.PageControl1->setCurrentIndex(1);
-            QCOMPARE(mapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), whole);
             QList<QCheckBox*> clicked;
             for (const auto& [box, on] :
                  {std::pair{form.IsPopular_CheckBox, popular},
@@ -320,10 +299,10 @@ private slots:
                     QTest::mouseClick(box, Qt::LeftButton);
                     clicked.append(box);
                 }
-            QCOMPARE(mapRows(dm), rows);
+            QCOMPARE(catalogue::shownMapRows(dm), rows);
             QCOMPARE(form.Occupation_DBGrid->model()->rowCount(), rows.size());
             for (QCheckBox* box : clicked) QTest::mouseClick(box, Qt::LeftButton);
-            QCOMPARE(mapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), whole);
             form.close();
         });
         results::Res_ActionExecute(dm);
@@ -391,7 +370,7 @@ private slots:
         openSubject(kWant, kCan);
         ui::DialogRecorder recorder;
         driver->on<TResult_Form>([&](TResult_Form& form) {
-            const QStringList before = mapRows(dm);
+            const QStringList before = catalogue::shownMapRows(dm);
             dm.Norvex_Session.setLockRetry(1, 1);
             testsupport::FileLock lock(program->env.programFolder() +
                                        QStringLiteral("/DB/Occupations.DAT"));
@@ -400,11 +379,11 @@ private slots:
             QCOMPARE(recorder.count(), 1);
             QCOMPARE(recorder.last().title, QStringLiteral("Ошибка"));
             QVERIFY(!form.IMay_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm), before);
+            QCOMPARE(catalogue::shownMapRows(dm), before);
             lock.release();
             QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
             QVERIFY(form.IMay_CheckBox->isChecked());
-            QCOMPARE(mapRows(dm).size(), 5);
+            QCOMPARE(catalogue::shownMapRows(dm).size(), 5);
             form.close();
         });
         results::Res_ActionExecute(dm);
@@ -610,7 +589,7 @@ private slots:
             form.PageControl1->setCurrentIndex(1);
             if (popular) QTest::mouseClick(form.IsPopular_CheckBox, Qt::LeftButton);
             if (interest) QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
-            const QStringList shown = mapRows(dm);
+            const QStringList shown = catalogue::shownMapRows(dm);
             QCOMPARE(shown.size(), shownRows);
             dm.TempOccupation_Table.setRecNo(shownRows - 1);
             form.Export_Action->trigger();
@@ -674,7 +653,7 @@ private slots:
         driver->on<TResult_Form>([&](TResult_Form& form) {
             form.PageControl1->setCurrentIndex(1);
             QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
-            const QStringList shown = mapRows(dm);
+            const QStringList shown = catalogue::shownMapRows(dm);
             QCOMPARE(shown.size(), 5);
             form.Export_Action->trigger();
             QCOMPARE(recorder.count(), 1);
@@ -683,7 +662,7 @@ private slots:
             verifyMapShown(form, shown);
             // The window goes on working.
             QTest::mouseClick(form.IMay_CheckBox, Qt::LeftButton);
-            QCOMPARE(mapRows(dm), kWholeMap);
+            QCOMPARE(catalogue::shownMapRows(dm), kWholeMap);
             form.close();
         });
         results::Res_ActionExecute(dm);
@@ -771,7 +750,7 @@ private:
     // The window's map as its boxes select it, told to the grid, on its first row.
     void verifyMapShown(TResult_Form& form, const QStringList& rows) {
         const store::Table& occ = program->dm().TempOccupation_Table;
-        QCOMPARE(mapRows(program->dm()), rows);
+        QCOMPARE(catalogue::shownMapRows(program->dm()), rows);
         QVERIFY(!occ.controlsDisabled());
         QCOMPARE(form.Occupation_DBGrid->model()->rowCount(), rows.size());
         QCOMPARE(occ.recNo(), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
@@ -19,6 +20,26 @@ T* child(QObject& window, const char* name) {
 inline void typeText(QWidget* edit, const QString& text) {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+// The first cell of a grid (row by row) showing exactly this text;
+// invalid when none does.
+inline QModelIndex findCell(const QAbstractItemView& view, const QString& text) {
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->index(row, column).data().toString() == text)
+                return model->index(row, column);
+    return {};
+}
+
+// A double click on a cell, as the mouse makes it.
+inline void doubleClickCell(QAbstractItemView& view, const QModelIndex& index) {
+    QWidget* viewport = view.viewport();
+    const QPoint pos = view.visualRect(index).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pos);
 }
 
 }  // namespace testsupport

@@ -5,18 +5,17 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <functional>
 #include <memory>
 
 #include "core/datamodule.h"
 #include "core/kelmarapplication.h"
 #include "occupations/ui/occupdescform.h"
+#include "platform/cleanup.h"
 #include "register/placement.h"
 #include "results/indicators.h"
 #include "results/maptable.h"
@@ -54,19 +53,6 @@ QCheckBox* checkBox(const QString& text, const char* name, QWidget* parent) {
     return box;
 }
 
-// Runs every step; the first error goes on once all have run.
-void releaseAll(std::initializer_list<std::function<void()>> steps) {
-    std::exception_ptr first;
-    for (const auto& step : steps) {
-        try {
-            step();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
-}
-
 }  // namespace
 
 TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
@@ -75,9 +61,7 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
       dm_(dm) {
     setObjectName(QStringLiteral("Result_Form"));
     setWindowTitle(QStringLiteral("Результаты тестирования"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::kModalWindowFlags);
 
     PrepareIndicatorTable(Res_MemoryData);
 
@@ -118,13 +102,7 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(ToolBar1);
     layout->addWidget(PageControl1);
-    // The design size, or what the system's fonts need beyond it, as far
-    // as the screen allows.
-    QSize least = kDesignSize.expandedTo(layout->totalMinimumSize());
-    if (const QScreen* screen = this->screen())
-        least = least.boundedTo(screen->availableGeometry().size());
-    setMinimumSize(least);
-    resize(minimumSize());
+    resize(ui::SetLeastSize(*this, kDesignSize));
 }
 
 TResult_Form::~TResult_Form() {
@@ -373,36 +351,30 @@ void TResult_Form::done(int result) {
 
 void ShowResults(core::TNorvex_DataModule& dm, const QString& answers, QWidget* owner) {
     const auto form = std::make_unique<TResult_Form>(dm, owner);
-    const auto release = [&dm, &form] {
-        releaseAll({[&dm] { dm.Descriptions_Table.close(); }, [&dm] { DeleteMapTable(dm); },
-                    [&dm] { dm.ListOccupation_Query.close(); },
-                    [&dm] { dm.TypesOccupations_Table.close(); },
-                    [&dm, &form] {
-                        if (form->openedQuestions()) dm.Questions_Table.close();
-                    },
-                    [&form] { DeleteIndicatorTable(form->Res_MemoryData); }});
-    };
-    try {
-        OpenCatalogue(dm);
-        if (!dm.TypesOccupations_Table.active()) dm.TypesOccupations_Table.open();
-        RequireStandardTypeTable(dm.TypesOccupations_Table);
-        PrepareMapTable(dm);
-        FillMapTable(dm);
-        form->PageControl1->setCurrentIndex(0);
-        if (form->CalcResults(answers)) {
-            if (!shell::RestoreFormPlacement(*form, kResultFormPlacementPath))
-                shell::CentreOnScreen(*form, form->minimumSize());
-            form->exec();
-        }
-    } catch (...) {
-        try {
-            release();
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
-    release();
+    platform::RunThenRelease(
+        [&] {
+            OpenCatalogue(dm);
+            if (!dm.TypesOccupations_Table.active()) dm.TypesOccupations_Table.open();
+            RequireStandardTypeTable(dm.TypesOccupations_Table);
+            PrepareMapTable(dm);
+            FillMapTable(dm);
+            form->PageControl1->setCurrentIndex(0);
+            if (form->CalcResults(answers)) {
+                if (!shell::RestoreFormPlacement(*form, kResultFormPlacementPath))
+                    shell::CentreOnScreen(*form, form->minimumSize());
+                form->exec();
+            }
+        },
+        [&dm, &form] {
+            platform::RunEveryStep({[&dm] { dm.Descriptions_Table.close(); },
+                                    [&dm] { DeleteMapTable(dm); },
+                                    [&dm] { dm.ListOccupation_Query.close(); },
+                                    [&dm] { dm.TypesOccupations_Table.close(); },
+                                    [&dm, &form] {
+                                        if (form->openedQuestions()) dm.Questions_Table.close();
+                                    },
+                                    [&form] { DeleteIndicatorTable(form->Res_MemoryData); }});
+        });
 }
 
 void ShowResults(const QString& answers) {
