@@ -177,6 +177,23 @@ private slots:
         QCOMPARE(form.result(), 1);
     }
 
+    // Chosen with the arrow keys, the administrator's button leaves the
+    // focus in the password field, so the password can be typed at once.
+    void arrowKeysLeaveTheFocusInThePassword() {
+        TSecurity security;
+        core::TBegin_Form form(security);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* user = child<QRadioButton>(form, "IsUser_RB");
+        auto* edit = child<QLineEdit>(form, "Password_Edit");
+        QCOMPARE(form.focusWidget(), user);
+        QTest::keyClick(user, Qt::Key_Up);
+        QVERIFY(child<QRadioButton>(form, "IsAdmin_RB")->isChecked());
+        QTRY_COMPARE(form.focusWidget(), edit);
+        typeText(edit, QStringLiteral("kobrid"));
+        QCOMPARE(edit->text(), QStringLiteral("kobrid"));
+    }
+
     void cancellingGivesTwo_data() {
         QTest::addColumn<Leave>("how");
         QTest::newRow("button") << Leave::Button;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/datamodule.h"
@@ -114,7 +115,14 @@ void TBegin_Form::IsAdmin_RBClick(const QRadioButton* clicked) {
     const bool admin = clicked->objectName() == QLatin1String("IsAdmin_RB");
     (admin ? IsUser_RB : IsAdmin_RB)->setChecked(false);
     showAsEnabled(*Password_Edit, admin);
-    if (admin) Password_Edit->setFocus();
+    if (admin) {
+        Password_Edit->setFocus();
+        // Chosen with an arrow key, the radio button takes the focus back
+        // after this handler; the password field takes it once that is done.
+        QTimer::singleShot(0, Password_Edit, [this] {
+            if (IsAdmin_RB->isChecked()) Password_Edit->setFocus();
+        });
+    }
 }
 
 void TBegin_Form::OK_ButtonClick() {
