@@ -119,7 +119,7 @@ int main(int argc, char* argv[]) {
         store::Session s;
         s.open(floorDir);
         for (const store::IndexDef& index : store::findTable(QStringLiteral("USER"))->indexes) {
-            QString columns = index.orderBy;
+            QString columns = store::indexOrderSql(store::Dialect::SQLite, index);
             columns.replace(QStringLiteral("RUNOCASE"), QStringLiteral("NOCASE"));
             columns.replace(QStringLiteral("COLLATE DMY"), QString());
             s.runNative(QStringLiteral("DROP INDEX \"f_USER\".\"USER_%1\"").arg(index.name));

@@ -134,7 +134,7 @@ void CopySubjects(core::TNorvex_DataModule& dm, const QList<int>& rows) {
     }
     store::Table& clipboard = dm.Copy_Table;
     const ClosedAfterwards closer(clipboard);
-    store::Session::Savepoint savepoint(dm.Norvex_Session);
+    store::Session::Savepoint savepoint(dm.Norvex_Session, store::Place::Memory);
     prepareClipboard(dm);
     clipboard.appendRows(values);
     savepoint.release();
@@ -190,7 +190,7 @@ PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, i
                             .arg(store::quoteName(clipboard.tableName()),
                                  columns.join(QStringLiteral(", ")),
                                  subjectColumns.join(QStringLiteral(", ")))))
-        session.raise(refill.lastError());
+        session.raise(refill);
     refill.addBindValue(jsonList(cut.ids));
     session.run(refill);
     const int found = refill.numRowsAffected();
@@ -204,7 +204,7 @@ PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, i
                                "ORDER BY rowid")
                     .arg(columns.join(QStringLiteral(", ")),
                          store::quoteName(clipboard.tableName()))))
-            session.raise(arrive.lastError());
+            session.raise(arrive);
         arrive.addBindValue(dbId);
         session.run(arrive);
         deleteInChunks(dm, cut.ids);

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <memory>
 
@@ -14,30 +13,6 @@ namespace results {
 namespace {
 
 constexpr int kClassCount = 2;
-
-// A write transaction on the connection's own memory database only; the
-// table files stay unlocked.
-class MemoryTransaction {
-public:
-    explicit MemoryTransaction(store::Session& session) : session_(session) {
-        session_.runNative(QStringLiteral("BEGIN"));
-    }
-    ~MemoryTransaction() {
-        if (!open_) return;
-        QSqlQuery rollback(session_.database());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-    }
-    MemoryTransaction(const MemoryTransaction&) = delete;
-    MemoryTransaction& operator=(const MemoryTransaction&) = delete;
-    void commit() {
-        session_.runNative(QStringLiteral("COMMIT"));
-        open_ = false;
-    }
-
-private:
-    store::Session& session_;
-    bool open_ = true;
-};
 
 void setClass(MapRow& row, int occupationClass, const MapOccupation& o) {
     QString& name = occupationClass == 1 ? row.class1 : row.class2;
@@ -90,7 +65,8 @@ void writeRows(store::Session& session, const QList<MapRow>& rows) {
         if (rc != SQLITE_OK && rc != SQLITE_DONE)
             session.raiseNative(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     };
-    MemoryTransaction transaction(session);
+    // The table files (or the server) stay unlocked.
+    store::Session::Savepoint transaction(session, store::Place::Memory);
     sqlite3_stmt* raw = nullptr;
     check(sqlite3_prepare_v2(db,
                              "INSERT INTO main.\"occ\" (ID_TypeOccupation, Type_Occupation, "
@@ -116,7 +92,7 @@ void writeRows(store::Session& session, const QList<MapRow>& rows) {
         check(sqlite3_step(raw));
         check(sqlite3_reset(raw));
     }
-    transaction.commit();
+    transaction.release();
 }
 
 }  // namespace

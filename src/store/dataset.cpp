@@ -90,11 +90,12 @@ QList<FieldDef> Dataset::describeFields(const FetchResult& result, int skipColum
 
 QString Dataset::filteredSql() const {
     if (!filtered_ || filter_.trimmed().isEmpty()) return selectSql();
-    return QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(selectSql(), translateSql(filter_));
+    return QStringLiteral("SELECT * FROM (%1) AS filtered WHERE %2")
+        .arg(selectSql(), session_.translate(filter_, place()));
 }
 
 void Dataset::load(std::optional<qint64> keepRowId, int fallbackRow) {
-    FetchResult result = session_.fetchAll(filteredSql(), parameters());
+    FetchResult result = session_.fetchAll(filteredSql(), parameters(), place());
     const int rowIdColumn = int(result.names.indexOf(kRowId));
     QList<FieldDef> defs = describeFields(result, rowIdColumn);
     std::vector<qint64> ids;
@@ -337,16 +338,16 @@ void Dataset::setValue(const QString& field, const QVariant& v) {
 
 Dataset::PostResult Dataset::post() {
     requireEditing();
+    const Dialect dialect = session_.dialect(place());
     QStringList names;
     QList<QVariant> values;
     for (int i = 0; i < fields_.size(); ++i) {
         if (!changed_[i] || fields_[i].type == FieldType::AutoInc) continue;
-        names.append(quoteName(fields_[i].name));
+        names.append(nameSql(dialect, fields_[i].name));
         QVariant v = buffer_[i];
         if (v.typeId() == QMetaType::Bool) v = v.toBool() ? 1 : 0;
         values.append(v);
     }
-    QSqlQuery query(session_.database());
     qint64 keep = 0;
     const bool inserting = state_ == State::Insert;
     if (inserting) {
@@ -359,7 +360,7 @@ Dataset::PostResult Dataset::post() {
                       .arg(writableTable(), names.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
         }
-        if (!query.prepare(sql)) session_.raise(query.lastError());
+        QSqlQuery query = session_.prepareNative(sql, place());
         for (const QVariant& v : values) query.addBindValue(v);
         session_.run(query);
         keep = session_.lastInsertId();
@@ -368,9 +369,10 @@ Dataset::PostResult Dataset::post() {
         if (!names.isEmpty()) {
             QStringList sets;
             for (const QString& n : names) sets.append(n + QStringLiteral(" = ?"));
-            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                   .arg(writableTable(), sets.join(QStringLiteral(", ")))))
-                session_.raise(query.lastError());
+            QSqlQuery query = session_.prepareNative(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(writableTable(), sets.join(QStringLiteral(", ")), rowIdSql()),
+                place());
             for (const QVariant& v : values) query.addBindValue(v);
             query.addBindValue(keep);
             session_.run(query);
@@ -414,9 +416,8 @@ void Dataset::remove() {
         throw EngineError(
             QStringLiteral("Нет записи для удаления: набор данных %1 пуст.").arg(name_));
     cancel();
-    QSqlQuery query(session_.database());
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(writableTable())))
-        session_.raise(query.lastError());
+    QSqlQuery query = session_.prepareNative(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(writableTable(), rowIdSql()), place());
     query.addBindValue(rowIds_[size_t(current_)]);
     session_.run(query);
     if (query.numRowsAffected() == 0) rowGone();
@@ -483,9 +484,11 @@ void Table::setIndexName(const QString& indexName) {
 }
 
 QString Table::selectSql() const {
-    QString order = QStringLiteral("rowid");
+    const Dialect dialect = session().dialect(place());
+    const QString rowId = rowIdSql();
+    const TableDef* def = findTable(tableName_);
+    QString order = rowId;
     if (!indexName_.isEmpty()) {
-        const TableDef* def = findTable(tableName_);
         const IndexDef* index = nullptr;
         if (def)
             for (const IndexDef& i : def->indexes)
@@ -493,10 +496,17 @@ QString Table::selectSql() const {
         if (!index)
             throw EngineError(QStringLiteral("Индекс \"%1\" таблицы \"%2\" не найден.")
                                   .arg(indexName_, tableName_));
-        order = index->orderBy + QStringLiteral(", rowid");
+        order = indexOrderSql(dialect, *index) + QStringLiteral(", ") + rowId;
     }
-    return QStringLiteral("SELECT rowid AS \"__rowid\", * FROM %1 ORDER BY %2")
-        .arg(quoteName(tableName_), order);
+    // The server's tables may hold more than the program's fields.
+    QString columns = QStringLiteral("*");
+    if (def && dialect == Dialect::Postgres) {
+        QStringList names;
+        for (const FieldDef& f : def->fields) names.append(nameSql(dialect, f.name));
+        columns = names.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("SELECT %1 AS \"__rowid\", %2 FROM %3 ORDER BY %4")
+        .arg(rowId, columns, writableTable(), order);
 }
 
 QString Table::filteredSql() const {
@@ -504,11 +514,21 @@ QString Table::filteredSql() const {
     // The condition goes inside, so the order by stays the outer order.
     QString sql = selectSql();
     const qsizetype at = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
-    return sql.left(at) + QStringLiteral(" WHERE ") + translateSql(filter()) + sql.mid(at);
+    return sql.left(at) + QStringLiteral(" WHERE ") + session().translate(filter(), place()) +
+           sql.mid(at);
 }
 
 QString Table::writableTable() const {
-    return quoteName(tableName_);
+    const TableDef* def = findTable(tableName_);
+    return nameSql(session().dialect(place()), def ? def->sqlName : tableName_);
+}
+
+QString Table::rowIdSql() const {
+    return session().rowIdSql(tableName_, place());
+}
+
+Place Table::place() const {
+    return findTable(tableName_) ? Place::Store : Place::Memory;
 }
 
 QList<FieldDef> Table::describeFields(const FetchResult& result, int skipColumn) const {
@@ -550,15 +570,15 @@ void Table::appendRows(const std::vector<QList<QVariant>>& rows) {
     const TableDef* def = findTable(tableName_);
     const QList<FieldDef>& defs = def ? def->fields : fieldDefs_;
     QStringList names;
-    for (const FieldDef& f : defs) names.append(quoteName(f.name));
+    for (const FieldDef& f : defs) names.append(nameSql(session().dialect(place()), f.name));
     const QStringList marks(names.size(), QStringLiteral("?"));
-    QSqlQuery query(session().database());
-    if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(writableTable(), names.join(QStringLiteral(", ")),
-                                marks.join(QStringLiteral(", ")))))
-        session().raise(query.lastError());
     // One savepoint instead of a transaction per row.
-    Session::Savepoint savepoint(session());
+    Session::Savepoint savepoint(session(), place());
+    QSqlQuery query = session().prepareNative(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(writableTable(),
+                                                       names.join(QStringLiteral(", ")),
+                                                       marks.join(QStringLiteral(", "))),
+                                              place());
     for (const QList<QVariant>& row : rows) {
         for (int i = 0; i < names.size(); ++i) query.bindValue(i, row.value(i));
         session().run(query);
@@ -589,18 +609,12 @@ void Query::setParam(const QString& name, const QVariant& value) {
 }
 
 QString Query::selectSql() const {
-    return translateSql(text());
+    return session().translate(text());
 }
 
 int Query::execSql() {
     close();
-    QSqlQuery query = session().prepare(text());
-    for (auto it = params_.cbegin(); it != params_.cend(); ++it) {
-        const QString placeholder = QLatin1Char(':') + it.key();
-        if (text().contains(placeholder)) query.bindValue(placeholder, it.value());
-    }
-    session().run(query);
-    return query.numRowsAffected();
+    return session().execute(text(), params_);
 }
 
 void Query::execSqlForOneRow() {

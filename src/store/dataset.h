@@ -117,6 +117,10 @@ protected:
     virtual QMap<QString, QVariant> parameters() const { return {}; }
     // The native table name that edits go to; empty for read-only datasets.
     virtual QString writableTable() const { return {}; }
+    // The connection the rows come from and edits go to.
+    virtual Place place() const { return Place::Store; }
+    // The column that identifies a row in edits.
+    virtual QString rowIdSql() const { return QStringLiteral("rowid"); }
     // Field definitions of a result; the defaults come from the schema.
     virtual QList<FieldDef> describeFields(const FetchResult& result, int skipColumn) const;
     // A SELECT with the filter applied.
@@ -205,6 +209,8 @@ protected:
     QString selectSql() const override;
     QString filteredSql() const override;
     QString writableTable() const override;
+    Place place() const override;
+    QString rowIdSql() const override;
     QList<FieldDef> describeFields(const FetchResult& result, int skipColumn) const override;
 
 private:

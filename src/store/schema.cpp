@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "store/dialect.h"
+
 namespace store {
 
 namespace {
@@ -16,25 +18,25 @@ FieldDef text(const char* n, int size, bool required = false) {
 FieldDef memo(const char* n) { return {QLatin1String(n), FieldType::Memo, 0, false}; }
 
 QList<TableDef> buildDefs() {
-    const QString ru = QStringLiteral(" COLLATE RUNOCASE");
     return {
         {QStringLiteral("DB.DAT"), QStringLiteral("DB"),
          {autoInc("ID_DB"), text("NAME", 150), text("PASSWORD", 16)},
-         {{QStringLiteral("INDEX_NAME"), QStringLiteral("NAME") + ru}}},
+         {{QStringLiteral("INDEX_NAME"), {QStringLiteral("NAME")}}}},
         {QStringLiteral("GROUP.DAT"), QStringLiteral("GROUP"),
          {autoInc("ID_GROUP"), text("NAME", 150, true), text("DESC", 250)},
-         {{QStringLiteral("INDEX_NAME"), QStringLiteral("NAME") + ru}}},
+         {{QStringLiteral("INDEX_NAME"), {QStringLiteral("NAME")}}}},
         // The subject list is always read for one database, ordered by one of
         // its columns: these indexes let the engine hand out the first screen
         // without sorting the whole table.
         {QStringLiteral("USER.DAT"), QStringLiteral("USER"),
          {autoInc("ID_USER"), integer("ID_DBUSER"), text("FIO", 200), integer("AGE"), text("SEX", 1),
           text("GROUP", 150), text("Date_Test", 10), memo("Res")},
-         {{QStringLiteral("USER_FIO"), QStringLiteral("ID_DBUSER, FIO") + ru},
-          {QStringLiteral("USER_AGE"), QStringLiteral("ID_DBUSER, AGE")},
-          {QStringLiteral("USER_SEX"), QStringLiteral("ID_DBUSER, SEX") + ru},
-          {QStringLiteral("USER_GROUP"), QStringLiteral("ID_DBUSER, \"GROUP\"") + ru},
-          {QStringLiteral("USER_DATE"), QStringLiteral("ID_DBUSER, Date_Test COLLATE DMY")}}},
+         {{QStringLiteral("USER_FIO"), {QStringLiteral("ID_DBUSER"), QStringLiteral("FIO")}},
+          {QStringLiteral("USER_AGE"), {QStringLiteral("ID_DBUSER"), QStringLiteral("AGE")}},
+          {QStringLiteral("USER_SEX"), {QStringLiteral("ID_DBUSER"), QStringLiteral("SEX")}},
+          {QStringLiteral("USER_GROUP"), {QStringLiteral("ID_DBUSER"), QStringLiteral("GROUP")}},
+          {QStringLiteral("USER_DATE"),
+           {QStringLiteral("ID_DBUSER"), QStringLiteral("Date_Test")}}}},
         {QStringLiteral("QUESTIONS.DAT"), QStringLiteral("QUESTIONS"),
          {memo("Question"), integer("NumPart"), integer("TypeQuestion")},
          {}},
@@ -51,12 +53,6 @@ QList<TableDef> buildDefs() {
     };
 }
 
-// "USER.FIO.len.200", "GROUP.NAME.req": the engine reports the name, and the
-// name alone is enough to word the error.
-QString constraintName(const QString& table, const QString& field, const QString& what) {
-    return table + QLatin1Char('.') + field + QLatin1Char('.') + what;
-}
-
 QString columnSql(const QString& table, const FieldDef& f) {
     QString sql = quoteName(f.name);
     switch (f.type) {
@@ -69,15 +65,29 @@ QString columnSql(const QString& table, const FieldDef& f) {
     }
     if (f.type == FieldType::Text && f.size > 0)
         sql += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
-                   .arg(quoteName(constraintName(table, f.name, QStringLiteral("len.%1").arg(f.size))), quoteName(f.name))
+                   .arg(quoteName(widthConstraintName(table, f)), quoteName(f.name))
                    .arg(f.size);
     if (f.required)
         sql += QStringLiteral(" CONSTRAINT %1 CHECK (%2 IS NOT NULL AND length(%2) > 0)")
-                   .arg(quoteName(constraintName(table, f.name, QStringLiteral("req"))), quoteName(f.name));
+                   .arg(quoteName(requiredConstraintName(table, f)), quoteName(f.name));
     return sql;
 }
 
 }  // namespace
+
+QString widthConstraintName(const QString& table, const FieldDef& field) {
+    return QStringLiteral("%1.%2.len.%3").arg(table, field.name).arg(field.size);
+}
+
+QString requiredConstraintName(const QString& table, const FieldDef& field) {
+    return QStringLiteral("%1.%2.req").arg(table, field.name);
+}
+
+const FieldDef* autoIncField(const TableDef& def) {
+    for (const FieldDef& f : def.fields)
+        if (f.type == FieldType::AutoInc) return &f;
+    return nullptr;
+}
 
 const QList<TableDef>& tableDefs() {
     static const QList<TableDef> defs = buildDefs();
@@ -130,13 +140,15 @@ QStringList createIndexSql(const QString& schema, const TableDef& def) {
     for (const IndexDef& index : def.indexes)
         result.append(QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
                           .arg(quoteName(schema), quoteName(def.sqlName + QLatin1Char('_') + index.name),
-                               quoteName(def.sqlName), index.orderBy));
+                               quoteName(def.sqlName), indexOrderSql(Dialect::SQLite, index)));
     return result;
 }
 
 QString describeConstraintFailure(const QString& engineMessage) {
-    static const QRegularExpression re(
-        QStringLiteral("constraint failed: ([^.\\s]+)\\.([^.\\s]+)\\.(len\\.(\\d+)|req)"));
+    // The table files say "CHECK constraint failed: USER.FIO.len.200", the
+    // server 'violates check constraint "USER.FIO.len.200"'.
+    static const QRegularExpression re(QStringLiteral(
+        "constraint(?: failed:)? \"?([^.\\s\"]+)\\.([^.\\s\"]+)\\.(len\\.(\\d+)|req)"));
     const auto m = re.match(engineMessage);
     if (!m.hasMatch()) return {};
     const QString table = m.captured(1);

@@ -17,9 +17,11 @@ struct FieldDef {
 
 enum class ColumnKind { Number, Text, Date };
 
+// A secondary index: its text columns order by Russian rules ignoring
+// letter case, dates chronologically.
 struct IndexDef {
     QString name;
-    QString orderBy;  // the columns as SQL, with their collations
+    QStringList columns;
 };
 
 // One table file of the DB folder.
@@ -46,6 +48,15 @@ QString quoteName(const QString& name);
 // enforced as named constraints. schema is "main" or an attached name.
 QString createTableSql(const QString& schema, const QString& table, const QList<FieldDef>& fields);
 QStringList createIndexSql(const QString& schema, const TableDef& def);
+
+// The field that gives out a table's autoincrement values, if any.
+const FieldDef* autoIncField(const TableDef& def);
+
+// The name of a field width constraint and of a required field constraint:
+// "USER.FIO.len.200", "GROUP.NAME.req". The engine reports the name, and
+// the name alone is enough to word the error.
+QString widthConstraintName(const QString& table, const FieldDef& field);
+QString requiredConstraintName(const QString& table, const FieldDef& field);
 
 // A readable text for a constraint failure reported by the engine, or an
 // empty text when the message is not one of ours.

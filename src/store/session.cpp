@@ -13,6 +13,7 @@
 #include "store/collation.h"
 #include "store/dialect.h"
 #include "store/quote.h"
+#include "store/serverlink.h"
 
 namespace store {
 
@@ -39,7 +40,8 @@ Session::~Session() {
     close();
 }
 
-QSqlDatabase Session::database() const {
+QSqlDatabase Session::database(Place place) const {
+    if (server_ && place == Place::Store) return server_->database();
     return QSqlDatabase::database(connectionName_, false);
 }
 
@@ -62,33 +64,38 @@ constexpr int kOpenLockRounds = 4;
 
 }  // namespace
 
+LockError::LockError()
+    : EngineError(QStringLiteral("Запись заблокирована другой программой, работающей с той же "
+                                 "папкой DB. Повторите действие позже.")) {}
+
 RowGoneError::RowGoneError()
     : EngineError(QStringLiteral("Запись была удалена или изменена другой программой, работающей "
                                  "с той же папкой DB. Список обновлён: проверьте его и повторите "
                                  "действие.")) {}
 
+void Session::openLocal(const QString& databaseName) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(databaseName);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open()) {
+        const QString text = engineText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw EngineError(QStringLiteral("Не удалось запустить ядро базы данных: %1").arg(text));
+    }
+    const QVariant h = db.driver()->handle();
+    handle_ = *static_cast<sqlite3* const*>(h.data());
+    if (!registerCollations(handle_))
+        throw EngineError(QStringLiteral("Не удалось зарегистрировать русскую сортировку."));
+    sqlite3_busy_handler(handle_, &Session::busyHandler, this);
+    runNative(QStringLiteral("PRAGMA temp_store = MEMORY"), Place::Memory);
+}
+
 void Session::open(const QString& dbFolder) {
     close();
     folder_ = dbFolder;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        if (!db.open()) {
-            const QString text = engineText(db.lastError());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName_);
-            throw EngineError(
-                QStringLiteral("Не удалось запустить ядро базы данных: %1").arg(text));
-        }
-        const QVariant h = db.driver()->handle();
-        handle_ = *static_cast<sqlite3* const*>(h.data());
-    }
     try {
-        if (!registerCollations(handle_))
-            throw EngineError(QStringLiteral("Не удалось зарегистрировать русскую сортировку."));
-        sqlite3_busy_handler(handle_, &Session::busyHandler, this);
-        runNative(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        openLocal(QStringLiteral(":memory:"));
         const QDir dir(dbFolder);
         for (const TableDef& def : tableDefs()) {
             const QString path = dir.filePath(def.fileName);
@@ -102,6 +109,53 @@ void Session::open(const QString& dbFolder) {
         close();
         throw;
     }
+}
+
+void Session::openServer(const ServerSettings& server) {
+    close();
+    try {
+        openLocal(QStringLiteral(":memory:"));
+        server_ = std::make_unique<ServerLink>(server, connectionName_ + QStringLiteral("_server"));
+        server_->setLockTimeout(lockRetryCount_ * lockWaitMs_);
+        server_->connect();
+        server_->checkSchema();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+const ServerSettings& Session::server() const {
+    static const ServerSettings none;
+    return server_ ? server_->settings() : none;
+}
+
+QString Session::location() const {
+    if (server_) return server_->settings().describe();
+    return QDir::toNativeSeparators(folder_);
+}
+
+QString Session::tableLocation(const QString& fileName) const {
+    if (server_)
+        return QStringLiteral("%1 на сервере базы данных (%2)")
+            .arg(QFileInfo(fileName).completeBaseName(), server_->settings().describe());
+    return QDir::toNativeSeparators(QDir(folder_).filePath(fileName));
+}
+
+Dialect Session::dialect(Place place) const {
+    return server_ && place == Place::Store ? Dialect::Postgres : Dialect::SQLite;
+}
+
+QString Session::translate(const QString& programSql, Place place) const {
+    return translateSql(programSql, dialect(place));
+}
+
+QString Session::rowIdSql(const QString& table, Place place) const {
+    if (dialect(place) == Dialect::SQLite) return QStringLiteral("rowid");
+    // Every server table has a key: its autoincrement field, or a hidden one.
+    const TableDef* def = findTable(table);
+    const FieldDef* key = def ? autoIncField(*def) : nullptr;
+    return nameSql(Dialect::Postgres, key ? key->name : QStringLiteral("__rowid"));
 }
 
 void Session::attachTable(const TableDef& def, const QString& path) {
@@ -168,6 +222,7 @@ void Session::checkColumns(const TableDef& def, const QString& path) {
 }
 
 void Session::close() {
+    server_.reset();
     if (!QSqlDatabase::contains(connectionName_)) {
         handle_ = nullptr;
         return;
@@ -181,7 +236,22 @@ void Session::close() {
 }
 
 void Session::raise(const QSqlError& error) const {
+    if (server_) server_->raise(error);
     raiseNative(nativeCode(error), engineText(error));
+}
+
+void Session::raise(const QSqlQuery& query) const {
+    if (server_ && !isMemoryQuery(query)) server_->raise(query.lastError());
+    raiseNative(nativeCode(query.lastError()), engineText(query.lastError()));
+}
+
+bool Session::isMemoryQuery(const QSqlQuery& query) const {
+    return query.driver() == QSqlDatabase::database(connectionName_, false).driver();
+}
+
+void Session::noteInsert(const QString& sql, Place place) const {
+    if (sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+        lastInsertPlace_ = place;
 }
 
 QString WriteFailureText(const QStringList& readOnlyTables, const QString& folder,
@@ -233,8 +303,21 @@ void Session::raiseNative(int code, const QString& text) const {
     throw EngineError(QStringLiteral("Ошибка базы данных: %1").arg(text));
 }
 
-int Session::execute(const QString& programSql) {
+int Session::execute(const QString& programSql, const QMap<QString, QVariant>& params) {
+    if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
+    if (server_) {
+        // Values go in as literals: one round trip to the server.
+        const QString sql = bindLiterals(translate(programSql), params);
+        busyRetries_ = 0;
+        const int rows = server_->exec(sql);
+        noteInsert(sql, Place::Store);
+        return rows;
+    }
     QSqlQuery query = prepare(programSql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString placeholder = QLatin1Char(':') + it.key();
+        if (programSql.contains(placeholder)) query.bindValue(placeholder, it.value());
+    }
     run(query);
     return query.numRowsAffected();
 }
@@ -244,26 +327,40 @@ void Session::executeOneRow(const QString& programSql) {
 }
 
 QSqlQuery Session::prepare(const QString& programSql) {
+    return prepareNative(translate(programSql));
+}
+
+QSqlQuery Session::prepareNative(const QString& nativeSql, Place place) {
     if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
-    QSqlQuery query(database());
+    if (server_ && place == Place::Store) server_->ensureConnected();
+    QSqlQuery query(database(place));
     query.setForwardOnly(true);
-    if (!query.prepare(translateSql(programSql))) raise(query.lastError());
+    if (!query.prepare(nativeSql)) raise(query);
     return query;
 }
 
 void Session::run(QSqlQuery& query) {
     busyRetries_ = 0;
-    if (!query.exec()) raise(query.lastError());
+    if (!query.exec()) raise(query);
+    noteInsert(query.lastQuery(), server_ && !isMemoryQuery(query) ? Place::Store : Place::Memory);
 }
 
-void Session::runNative(const QString& sql) {
-    QSqlQuery query(database());
-    if (!query.exec(sql)) raise(query.lastError());
+void Session::runNative(const QString& sql, Place place) {
+    if (server_ && place == Place::Store) {
+        server_->exec(sql);
+        noteInsert(sql, place);
+        return;
+    }
+    QSqlQuery query(database(place));
+    if (!query.exec(sql)) raise(query);
+    noteInsert(sql, place);
 }
 
-FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params) {
+FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params,
+                              Place place) {
     if (!isOpen()) throw EngineError(QStringLiteral("База данных не открыта."));
     if (beforeFetch_) beforeFetch_();
+    if (server_ && place == Place::Store) return server_->fetch(nativeSql, params);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = nativeSql.toUtf8();
     if (sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -333,12 +430,14 @@ FetchResult Session::fetchAll(const QString& nativeSql, const QMap<QString, QVar
 }
 
 qint64 Session::lastInsertId() const {
+    if (server_ && lastInsertPlace_ == Place::Store) return server_->lastInsertId();
     return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
 }
 
 void Session::setLockRetry(int count, int waitMs) {
     lockRetryCount_ = count;
     lockWaitMs_ = waitMs;
+    if (server_) server_->setLockTimeout(count * waitMs);
 }
 
 int Session::busyHandler(void* self, int count) {
@@ -349,61 +448,139 @@ int Session::busyHandler(void* self, int count) {
     return 1;
 }
 
+namespace {
+
+QString nextSavepointName() {
+    static QAtomicInt counter;
+    return QStringLiteral("sp_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// One key for every writer of the program that must see the rows as they
+// stand until it commits.
+constexpr const char* kWritersLock = "SELECT pg_advisory_xact_lock(1483262046)";
+
+}  // namespace
+
 Session::ImmediateTransaction::ImmediateTransaction(Session& session) : session_(session) {
-    session_.runNative(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!session_.server_) {
+        session_.runNative(QStringLiteral("BEGIN IMMEDIATE"));
+        open_ = true;
+        return;
+    }
+    ServerLink& server = *session_.server_;
+    server.begin();
     open_ = true;
+    try {
+        server.exec(QLatin1String(kWritersLock));
+        localSavepoint_ = nextSavepointName();
+        session_.runNative(QStringLiteral("SAVEPOINT ") + localSavepoint_, Place::Memory);
+    } catch (...) {
+        server.rollback();
+        open_ = false;
+        throw;
+    }
 }
 
 Session::ImmediateTransaction::~ImmediateTransaction() {
     if (!open_) return;
+    if (session_.server_) {
+        session_.server_->rollback();
+        if (localSavepoint_.isEmpty()) return;
+        QSqlQuery undo(session_.database(Place::Memory));
+        undo.exec(QStringLiteral("ROLLBACK TO ") + localSavepoint_);
+        undo.exec(QStringLiteral("RELEASE ") + localSavepoint_);
+        return;
+    }
     QSqlQuery rollback(session_.database());
     rollback.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Session::ImmediateTransaction::commit() {
+    if (session_.server_) {
+        // The server first: when it fails, the in-memory tables go back too.
+        session_.server_->commit();
+        open_ = false;
+        session_.runNative(QStringLiteral("RELEASE ") + localSavepoint_, Place::Memory);
+        return;
+    }
     session_.runNative(QStringLiteral("COMMIT"));
     open_ = false;
 }
 
-Session::Savepoint::Savepoint(Session& session) : session_(session) {
-    static QAtomicInt counter;
-    name_ = QStringLiteral("sp_%1").arg(counter.fetchAndAddRelaxed(1));
-    session_.runNative(QStringLiteral("SAVEPOINT ") + name_);
+Session::Savepoint::Savepoint(Session& session, std::optional<Place> only)
+    : session_(session), name_(nextSavepointName()) {
+    local_ = !session_.server_ || !only || *only == Place::Memory;
+    server_ = session_.server_ && (!only || *only == Place::Store);
+    if (server_) {
+        ServerLink& server = *session_.server_;
+        if (server.inTransaction()) {
+            server.exec(QStringLiteral("SAVEPOINT ") + name_);
+        } else {
+            server.begin();
+            serverBegan_ = true;
+        }
+    }
+    if (local_) {
+        try {
+            session_.runNative(QStringLiteral("SAVEPOINT ") + name_, Place::Memory);
+        } catch (...) {
+            if (serverBegan_) session_.server_->rollback();
+            throw;
+        }
+    }
     open_ = true;
 }
 
 Session::Savepoint::~Savepoint() {
     if (!open_) return;
-    QSqlQuery undo(session_.database());
-    undo.exec(QStringLiteral("ROLLBACK TO ") + name_);
-    undo.exec(QStringLiteral("RELEASE ") + name_);
+    if (server_ && session_.server_) {
+        if (serverBegan_) {
+            session_.server_->rollback();
+        } else if (session_.server_->inTransaction()) {
+            QSqlQuery undo(session_.database());
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+            undo.exec(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        }
+    }
+    if (local_) {
+        QSqlQuery undo(session_.database(Place::Memory));
+        undo.exec(QStringLiteral("ROLLBACK TO ") + name_);
+        undo.exec(QStringLiteral("RELEASE ") + name_);
+    }
 }
 
 void Session::Savepoint::release() {
-    session_.runNative(QStringLiteral("RELEASE ") + name_);
+    if (server_) {
+        if (serverBegan_)
+            session_.server_->commit();
+        else
+            session_.server_->exec(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        server_ = false;
+    }
+    if (local_) session_.runNative(QStringLiteral("RELEASE ") + name_, Place::Memory);
     open_ = false;
 }
 
 bool Session::memoryTableExists(const QString& name) {
-    QSqlQuery query(database());
+    QSqlQuery query(database(Place::Memory));
     query.prepare(
         QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'table' AND name = ? "
                        "COLLATE NOCASE"));
     query.addBindValue(name);
-    if (!query.exec() || !query.next()) raise(query.lastError());
+    if (!query.exec() || !query.next()) raise(query);
     return query.value(0).toInt() > 0;
 }
 
 void Session::createMemoryTable(const QString& name, const QList<FieldDef>& fields) {
-    runNative(createTableSql(QStringLiteral("main"), name, fields));
+    runNative(createTableSql(QStringLiteral("main"), name, fields), Place::Memory);
 }
 
 void Session::emptyMemoryTable(const QString& name) {
-    runNative(QStringLiteral("DELETE FROM main.") + quoteName(name));
+    runNative(QStringLiteral("DELETE FROM main.") + quoteName(name), Place::Memory);
 }
 
 void Session::dropMemoryTable(const QString& name) {
-    runNative(QStringLiteral("DROP TABLE main.") + quoteName(name));
+    runNative(QStringLiteral("DROP TABLE main.") + quoteName(name), Place::Memory);
 }
 
 void createTableFile(const QString& folder, const TableDef& def) {

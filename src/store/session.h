@@ -8,14 +8,36 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/errors.h"
+#include "store/dialect.h"
 #include "store/schema.h"
 
 struct sqlite3;
 
 namespace store {
+
+class ServerLink;
+
+// Where the machine-wide settings say the server is. The password is not
+// among them: the client library finds it in the user's own password file.
+struct ServerSettings {
+    QString host;  // a name, an address, or the folder of a local socket
+    int port = 5432;
+    QString database;
+    QString user;  // empty: the user logged on to the computer
+
+    // "сервер «host», порт 5432, база данных «zarvelin»", for messages.
+    QString describe() const;
+};
+
+// Which connection a statement goes to. On the server the in-memory tables
+// ("sys", "occ", "res") stay in the program, in a memory database of their
+// own; with table files both are one connection.
+enum class Place { Store, Memory };
 
 // Rows read in one go by Session::fetchAll.
 struct FetchResult {
@@ -34,6 +56,15 @@ public:
 class LockError : public EngineError {
 public:
     using EngineError::EngineError;
+    // The text the user reads for a locked record, whatever the engine.
+    LockError();
+};
+
+// The server cannot be reached: at start-up, or when the connection is
+// made again after it was lost.
+class ServerUnavailableError : public EngineError {
+public:
+    using EngineError::EngineError;
 };
 
 // A statement meant for one row changed none: another program changed or
@@ -43,10 +74,12 @@ public:
     RowGoneError();
 };
 
-// One connection to the table files of a DB folder. Each table file is its
-// own SQLite database, attached read-write (never created) so statements
-// name tables without prefixes; the in-memory tables live in the
-// connection's own memory database.
+// One connection to the store: either the table files of a DB folder, or
+// a PostgreSQL server. With table files, each file is its own SQLite
+// database, attached read-write (never created) so statements name tables
+// without prefixes, and the in-memory tables live in the connection's own
+// memory database. On the server, the in-memory tables live in a memory
+// database of the program beside the server connection.
 class Session {
 public:
     Session();
@@ -57,37 +90,64 @@ public:
     // Attaches every table file of the folder; a missing or damaged file
     // raises an EngineError that names it.
     void open(const QString& dbFolder);
+    // Connects to the server and checks its tables; ServerUnavailableError
+    // when it cannot be reached, an EngineError naming what is missing.
+    void openServer(const ServerSettings& server);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
+    bool onServer() const { return server_ != nullptr; }
+    // The DB folder; empty on the server.
     const QString& folder() const { return folder_; }
-    QSqlDatabase database() const;
+    const ServerSettings& server() const;
+    // Where the store is, for messages: the folder, or the server.
+    QString location() const;
+    // Where a table is, for messages: its file, or the table on the server.
+    QString tableLocation(const QString& fileName) const;
+    Dialect dialect(Place place = Place::Store) const;
+    QSqlDatabase database(Place place = Place::Store) const;
+    // The SQLite connection: the table files, or on the server the memory
+    // database of the in-memory tables.
     sqlite3* handle() const { return handle_; }
 
-    // Runs one statement of the program's dialect; returns the rows affected.
-    int execute(const QString& programSql);
+    // A statement of the program's dialect as the engine reads it.
+    QString translate(const QString& programSql, Place place = Place::Store) const;
+    // Runs one statement of the program's dialect with named parameters
+    // (":name" -> value); returns the rows affected.
+    int execute(const QString& programSql, const QMap<QString, QVariant>& params = {});
     // Runs a statement meant for exactly one row; RowGoneError when it
     // changed none.
     void executeOneRow(const QString& programSql);
     // Prepares a statement of the program's dialect for binding and running.
     QSqlQuery prepare(const QString& programSql);
+    // Prepares a statement already written for the engine of that place.
+    QSqlQuery prepareNative(const QString& nativeSql, Place place = Place::Store);
     // Runs a prepared statement, raising a readable EngineError on failure.
     void run(QSqlQuery& query);
-    // Runs plain SQLite text (already translated).
-    void runNative(const QString& sql);
+    // Runs a statement already written for the engine of that place.
+    void runNative(const QString& sql, Place place = Place::Store);
     // Runs a native SELECT with named parameters (":name" -> value) and
     // reads every row straight from the engine.
-    FetchResult fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params);
+    FetchResult fetchAll(const QString& nativeSql, const QMap<QString, QVariant>& params,
+                         Place place = Place::Store);
+    // The same for a SELECT of the program's dialect.
+    FetchResult fetch(const QString& programSql, const QMap<QString, QVariant>& params = {}) {
+        return fetchAll(translate(programSql), params);
+    }
 
-    // The autoincrement value the last insert on this connection received.
+    // The autoincrement value the last insert of this session received.
     qint64 lastInsertId() const;
+    // The column that identifies a row of the table in statements.
+    QString rowIdSql(const QString& table, Place place) const;
 
-    // Lock conflicts are retried count times, waitMs apart, then reported.
+    // Lock conflicts are retried count times, waitMs apart, then reported;
+    // the server waits for a lock as long as that altogether.
     void setLockRetry(int count, int waitMs);
     int busyRetriesOfLastWait() const { return busyRetries_; }
 
     // A write transaction that holds the write locks from its start, so a
-    // check and the write it guards see the same rows. Rolled back unless
-    // committed.
+    // check and the write it guards see the same rows; on the server, the
+    // writers that take one wait for each other. The in-memory tables take
+    // part in it. Rolled back unless committed.
     class ImmediateTransaction {
     public:
         explicit ImmediateTransaction(Session& session);
@@ -98,15 +158,17 @@ public:
 
     private:
         Session& session_;
+        QString localSavepoint_;  // the in-memory tables' part, on the server
         bool open_ = false;
     };
 
     // A savepoint: nested inside a running transaction, or a deferred
     // transaction of its own that locks only the files it touches (an
-    // in-memory table, none). Rolled back unless released.
+    // in-memory table, none). Given a place, it covers only that place's
+    // connection. Rolled back unless released.
     class Savepoint {
     public:
-        explicit Savepoint(Session& session);
+        explicit Savepoint(Session& session, std::optional<Place> only = std::nullopt);
         ~Savepoint();
         Savepoint(const Savepoint&) = delete;
         Savepoint& operator=(const Savepoint&) = delete;
@@ -115,6 +177,9 @@ public:
     private:
         Session& session_;
         QString name_;
+        bool local_ = false;
+        bool server_ = false;
+        bool serverBegan_ = false;
         bool open_ = false;
     };
 
@@ -130,7 +195,11 @@ public:
     void emptyMemoryTable(const QString& name);
     void dropMemoryTable(const QString& name);
 
+    // A failure of a statement of the store's connection, worded for the user.
     [[noreturn]] void raise(const QSqlError& error) const;
+    // The same for a query of either connection.
+    [[noreturn]] void raise(const QSqlQuery& query) const;
+    // A failure of the SQLite connection, by its result code.
     [[noreturn]] void raiseNative(int code, const QString& text) const;
 
 private:
@@ -139,8 +208,13 @@ private:
     QString connectionName_;
     QString folder_;
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<ServerLink> server_;
+    mutable Place lastInsertPlace_ = Place::Store;
+    void openLocal(const QString& databaseName);
     void attachTable(const TableDef& def, const QString& path);
     void checkColumns(const TableDef& def, const QString& path);
+    bool isMemoryQuery(const QSqlQuery& query) const;
+    void noteInsert(const QString& sql, Place place) const;
 
     int lockRetryCount_ = 15;
     int lockWaitMs_ = 100;
