@@ -74,6 +74,11 @@ void TNorvex_DataModule::OpenStore(const QString& dbFolder) {
     DB_Table.open();
 }
 
+void TNorvex_DataModule::OpenServer(const store::ServerSettings& server) {
+    Norvex_Session.openServer(server);
+    DB_Table.open();
+}
+
 QString SortClause(const QStringList& sortList) {
     QStringList items;
     for (const QString& item : sortList) {

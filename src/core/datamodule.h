@@ -31,6 +31,8 @@ public:
 
     // Connects the session to the DB folder and opens DB_Table.
     void OpenStore(const QString& dbFolder);
+    // The same with the server that the machine-wide settings name.
+    void OpenServer(const store::ServerSettings& server);
 
     // Gives User_Query its sort order from App->Options.SortList.
     void RefreshData();
@@ -49,7 +51,7 @@ public:
     QStringList DataModuleDestroy();
 
     TKelmarApplication* App = nullptr;
-    QString DBPath;  // the DB folder, with a trailing separator
+    QString DBPath;  // the DB folder, with a trailing separator; on the server, where it is
     int CurrentDBId = 0;
     QString CurrentDBName;
     QString SearchField;

@@ -22,7 +22,9 @@ constexpr int kStatementTimeoutMs = 30000;
 PGconn* connectionOf(const QSqlDatabase& db) {
     if (!db.isValid() || !db.driver()) return nullptr;
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0) return nullptr;
+    // The driver declares the handle by the name of libpq's struct.
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
     return *static_cast<PGconn* const*>(handle.data());
 }
 
@@ -132,7 +134,7 @@ void ServerLink::applySessionSettings() {
 
 void ServerLink::setLockTimeout(int ms) {
     lockTimeoutMs_ = std::max(ms, 1);
-    if (lost_) return;
+    if (lost_ || !database().isOpen()) return;
     QSqlQuery set(database());
     if (!set.exec(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_)))
         raise(set.lastError());

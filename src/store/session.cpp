@@ -111,14 +111,14 @@ void Session::open(const QString& dbFolder) {
     }
 }
 
-void Session::openServer(const ServerSettings& server) {
+void Session::openServer(const ServerSettings& server, TableCheck check) {
     close();
     try {
         openLocal(QStringLiteral(":memory:"));
         server_ = std::make_unique<ServerLink>(server, connectionName_ + QStringLiteral("_server"));
         server_->setLockTimeout(lockRetryCount_ * lockWaitMs_);
         server_->connect();
-        server_->checkSchema();
+        if (check == TableCheck::Required) server_->checkSchema();
     } catch (...) {
         close();
         throw;

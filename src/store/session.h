@@ -90,9 +90,11 @@ public:
     // Attaches every table file of the folder; a missing or damaged file
     // raises an EngineError that names it.
     void open(const QString& dbFolder);
-    // Connects to the server and checks its tables; ServerUnavailableError
-    // when it cannot be reached, an EngineError naming what is missing.
-    void openServer(const ServerSettings& server);
+    // Connects to the server and checks its tables (unless told not to, for
+    // the tool that creates them); ServerUnavailableError when it cannot be
+    // reached, an EngineError naming what is missing.
+    enum class TableCheck { Required, Skipped };
+    void openServer(const ServerSettings& server, TableCheck check = TableCheck::Required);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     bool onServer() const { return server_ != nullptr; }

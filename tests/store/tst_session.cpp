@@ -14,9 +14,12 @@
 #include "support/filelock.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 
 using store::EngineError;
 using store::Session;
+using testsupport::Engine;
+using testsupport::engineUnderTest;
 
 namespace {
 
@@ -27,6 +30,12 @@ QStringList column(Session& s, const QString& sql) {
     while (q.next()) out << q.value(0).toString();
     return out;
 }
+
+// Skips a test of a fault that only one engine can have.
+#define FILES_ONLY() \
+    if (engineUnderTest() != Engine::Files) QSKIP("a fault of table files")
+#define SERVER_ONLY() \
+    if (engineUnderTest() != Engine::Server) QSKIP("a fault of the server")
 
 QString errorOf(const std::function<void()>& f) {
     try {
@@ -42,19 +51,22 @@ QString errorOf(const std::function<void()>& f) {
 class TestSession : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    QString db_;
+    std::unique_ptr<testsupport::TestStore> store_;
+    QString db_;  // the DB folder of the table files
+
+    void open(Session& s) const { store_->open(s); }
 
 private slots:
     void init() {
-        db_ = dir_.path() + QStringLiteral("/DB") +
-              QString::number(QRandomGenerator::global()->generate());
-        testsupport::TestEnvironment::copyShippedTables(db_);
+        ZARVELIN_REQUIRE_ENGINE();
+        store_ = std::make_unique<testsupport::TestStore>();
+        db_ = store_->folder();
     }
+    void cleanup() { store_.reset(); }
 
     void opensShippedTablesWithoutPrefixes() {
         Session s;
-        s.open(db_);
+        open(s);
         QCOMPARE(column(s, "select count(*) from user"), QStringList{"0"});
         QVERIFY(column(s, "select count(*) from QUESTIONS").first().toInt() > 0);
         QCOMPARE(column(s, "select count(*) from TypesOccupations"), QStringList{"5"});
@@ -69,6 +81,7 @@ private slots:
         QTest::newRow("damaged Descriptions.DAT") << "Descriptions.DAT" << true;
     }
     void missingOrDamagedFileIsNamed() {
+        FILES_ONLY();
         QFETCH(QString, file);
         QFETCH(bool, damage);
         const QString path = QDir(db_).filePath(file);
@@ -88,7 +101,7 @@ private slots:
 
     void russianOrderIgnoresCaseAndKeepsYoBesideYe() {
         Session s;
-        s.open(db_);
+        open(s);
         const QStringList names = {"ёлкин",   "Яковлев", "Ершов", "абрамов", "Ёжиков",
                                    "Борисов", "smith",   "Adams", "еремин",  "Жуков"};
         for (const QString& n : names)
@@ -108,7 +121,7 @@ private slots:
 
     void secondColumnOrdersOnlyTies() {
         Session s;
-        s.open(db_);
+        open(s);
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Петров' , 14 )");
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'ПЕТРОВ' , 16 )");
         s.execute("insert into user (ID_DBUSER, FIO, AGE) values ( 1 , 'Андреев' , 15 )");
@@ -119,18 +132,25 @@ private slots:
 
     void testDateOrdersChronologically() {
         Session s;
-        s.open(db_);
-        for (const char* d : {"05.03.2007", "28.02.2008", "", "01.12.2006", "17.03.2007"})
+        open(s);
+        for (const char* d : {"05.03.2007", "28.02.2008", "", "01.12.2006", "не был", "17.03.2007"})
             s.execute(QStringLiteral("insert into user (ID_DBUSER, Date_Test) values ( 1 , '%1' )")
                           .arg(d));
-        QCOMPARE(
-            column(s, "select Date_Test from user where id_dbuser = 1 order by Date_Test NOCASE"),
-            (QStringList{"", "01.12.2006", "05.03.2007", "17.03.2007", "28.02.2008"}));
+        // Never tested: no date at all, which comes before every text.
+        s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'без даты' )");
+        QCOMPARE(column(s, "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
+                           "order by Date_Test NOCASE"),
+                 (QStringList{"null", "", "не был", "01.12.2006", "05.03.2007", "17.03.2007",
+                              "28.02.2008"}));
+        QCOMPARE(column(s, "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
+                           "order by Date_Test DESC NOCASE"),
+                 (QStringList{"28.02.2008", "17.03.2007", "05.03.2007", "01.12.2006", "не был", "",
+                              "null"}));
     }
 
     void hostileNamesAreStoredAsTyped() {
         Session s;
-        s.open(db_);
+        open(s);
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'Кто-то' )");
         const QStringList hostile = {"О'Брайен", "x'); delete from user; --", "''", "a' or '1'='1"};
         for (const QString& name : hostile) {
@@ -175,7 +195,7 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, field);
         Session s;
-        s.open(db_);
+        open(s);
         const QString before =
             column(s,
                    "select (select count(*) from user) + (select count(*) from DB) + "
@@ -193,7 +213,7 @@ private slots:
 
     void widthsCountCharactersNotBytes() {
         Session s;
-        s.open(db_);
+        open(s);
         s.execute("insert into user (FIO, GROUP) values ( '" + QString(200, u'Ё') + "' , '" +
                   QString(150, u'ж') + "' )");
         QCOMPARE(column(s, "select length(FIO) from user"), QStringList{"200"});
@@ -201,7 +221,7 @@ private slots:
 
     void lastInsertIdIsTheInsertedRow() {
         Session s;
-        s.open(db_);
+        open(s);
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'a' )");
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'b' )");
         const qint64 id = s.lastInsertId();
@@ -213,30 +233,57 @@ private slots:
         QVERIFY(s.lastInsertId() > id);
     }
 
+    // Another copy holds a record in a write transaction: the same Russian
+    // message after the retries (15 x 20 ms here), or after as long a wait
+    // on the server; once the lock is gone the statement goes through.
     void lockConflictGivesUpAfterItsRetries() {
         Session holder;
-        holder.open(db_);
+        open(holder);
+        holder.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'держит' )");
+        const qint64 id = holder.lastInsertId();
         Session waiter;
-        waiter.open(db_);
+        open(waiter);
         waiter.setLockRetry(15, 20);
-        holder.runNative("BEGIN EXCLUSIVE");
-        holder.execute("insert into user (FIO) values ( 'держит' )");
+        const QString update = QStringLiteral("update user set AGE = 15 where ID_USER = %1").arg(id);
+        auto transaction = std::make_unique<Session::ImmediateTransaction>(holder);
+        holder.execute(update);
         QElapsedTimer timer;
         timer.start();
-        const QString message =
-            errorOf([&] { waiter.execute("insert into user (FIO) values ( 'ждёт' )"); });
-        QVERIFY2(message.contains("заблокирована"), qPrintable(message));
-        QCOMPARE(waiter.busyRetriesOfLastWait(), 15);
+        QString message;
+        try {
+            waiter.execute(update);
+        } catch (const store::LockError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("Запись заблокирована другой программой, работающей с "
+                                         "той же папкой DB. Повторите действие позже."));
+        if (engineUnderTest() == Engine::Files) QCOMPARE(waiter.busyRetriesOfLastWait(), 15);
         QVERIFY(timer.elapsed() >= 15 * 20);
-        holder.runNative("COMMIT");
-        // Once the lock is gone the same statement goes through.
-        waiter.execute("insert into user (FIO) values ( 'ждёт' )");
-        QCOMPARE(column(waiter, "select count(*) from user"), QStringList{"2"});
+        transaction->commit();
+        transaction.reset();
+        QCOMPARE(waiter.execute(update), 1);
+        QCOMPARE(column(waiter, "select count(*) from user"), QStringList{"1"});
+    }
+
+    // The writers that check before they write wait for each other on the
+    // server as on the table files.
+    void checkingWritersWaitForEachOther() {
+        Session first;
+        open(first);
+        Session second;
+        open(second);
+        second.setLockRetry(5, 20);
+        Session::ImmediateTransaction holding(first);
+        QVERIFY_THROWS_EXCEPTION(store::LockError, Session::ImmediateTransaction{second});
+        holding.commit();
+        Session::ImmediateTransaction now(second);
+        now.commit();
     }
 
     // Another copy writing while this one starts: the lock is waited out
     // like any other lock.
     void lockAtStartUpIsWaitedOut() {
+        FILES_ONLY();
         testsupport::TimedFileLock writer(QDir(db_).filePath("DB.DAT"), 300);
         writer.waitUntilHeld();
         Session s;
@@ -249,6 +296,7 @@ private slots:
     // A lock that outlasts every retry is reported as a lock, naming the
     // file, and never as a damaged file.
     void persistentLockAtStartUpIsALock() {
+        FILES_ONLY();
         testsupport::FileLock writer(QDir(db_).filePath("GROUP.DAT"));
         writer.take();
         Session s;
@@ -286,6 +334,7 @@ private slots:
             << "NAME";
     }
     void missingColumnIsNamed() {
+        FILES_ONLY();
         QFETCH(QString, file);
         QFETCH(QString, createSql);
         QFETCH(QString, field);
@@ -309,7 +358,7 @@ private slots:
 
     void oneRowStatementsCheckTheirRow() {
         Session s;
-        s.open(db_);
+        open(s);
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'Есть' )");
         const qint64 id = s.lastInsertId();
         s.executeOneRow(QStringLiteral("update user set FIO = 'Был' where ID_USER = %1").arg(id));
@@ -327,8 +376,9 @@ private slots:
     // for reading (the engine's fallback); tests run as root, so the file
     // is attached that way here on purpose.
     void unwritableTableIsNamed() {
+        FILES_ONLY();
         Session s;
-        s.open(db_);
+        open(s);
         const QString path = QDir(db_).filePath(QStringLiteral("USER.DAT"));
         const QByteArray reattach =
             QStringLiteral(
@@ -350,8 +400,9 @@ private slots:
 
     // The journal cannot be created beside the table: the folder is named.
     void unwritableFolderIsNamed() {
+        FILES_ONLY();
         Session s;
-        s.open(db_);
+        open(s);
         QVERIFY(QDir(db_).mkdir(QStringLiteral("USER.DAT-journal")));
         const QString message =
             errorOf([&] { s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'А' )"); });
@@ -395,7 +446,7 @@ private slots:
 
     void transactionKeepsOnlyWhatIsCommitted() {
         Session s;
-        s.open(db_);
+        open(s);
         {
             Session::ImmediateTransaction t(s);
             s.execute("insert into DB (NAME) values ( 'отменена' )");
@@ -410,25 +461,166 @@ private slots:
 
     void memoryTables() {
         Session s;
-        s.open(db_);
+        open(s);
         QVERIFY(!s.memoryTableExists("occ"));
         s.createMemoryTable("occ", {{"ID_TypeOccupation", store::FieldType::Integer},
                                     {"Class_1", store::FieldType::Text, 250},
                                     {"IsRow", store::FieldType::Boolean}});
         QVERIFY(s.memoryTableExists("occ"));
         QVERIFY(s.memoryTableExists("OCC"));
+        const auto memoryColumn = [&s](const QString& sql) {
+            QStringList out;
+            for (const QList<QVariant>& row : s.fetchAll(sql, {}, store::Place::Memory).rows)
+                out << row.value(0).toString();
+            return out;
+        };
         for (int i : {3, 1, 2})
-            s.execute(QStringLiteral("insert into occ (ID_TypeOccupation, IsRow) values (%1, True)")
-                          .arg(i));
-        QCOMPARE(column(s, "select ID_TypeOccupation from occ"), (QStringList{"3", "1", "2"}));
+            s.runNative(s.translate(QStringLiteral("insert into occ (ID_TypeOccupation, IsRow) "
+                                                   "values (%1, True)")
+                                        .arg(i),
+                                    store::Place::Memory),
+                        store::Place::Memory);
+        QCOMPARE(memoryColumn("select ID_TypeOccupation from occ"), (QStringList{"3", "1", "2"}));
         s.emptyMemoryTable("occ");
-        QCOMPARE(column(s, "select count(*) from occ"), QStringList{"0"});
+        QCOMPARE(memoryColumn("select count(*) from occ"), QStringList{"0"});
         s.dropMemoryTable("occ");
         QVERIFY(!s.memoryTableExists("occ"));
-        // Memory tables never reach the DB folder.
-        QCOMPARE(QDir(db_).entryList(QDir::Files).size(), 7);
+    }
+
+    // Memory tables never reach the store, also while they exist.
+    void memoryTablesStayInTheProgram() {
+        Session s;
+        open(s);
+        s.createMemoryTable("sys", {{"FIO", store::FieldType::Text, 200}});
+        if (engineUnderTest() == Engine::Files) {
+            QCOMPARE(QDir(db_).entryList(QDir::Files).size(), 7);
+        } else {
+            QCOMPARE(column(s, "select count(*) from information_schema.tables where "
+                               "table_name = 'sys'"),
+                     QStringList{"0"});
+        }
+        // The store's tables and the memory tables are written in one
+        // transaction, and undone together.
+        {
+            Session::ImmediateTransaction t(s);
+            s.execute("insert into DB (NAME) values ( 'вместе' )");
+            s.runNative("insert into sys (FIO) values ('вместе')", store::Place::Memory);
+        }
+        QCOMPARE(s.fetchAll("select count(*) from sys", {}, store::Place::Memory)
+                     .rows.front()
+                     .value(0)
+                     .toInt(),
+                 0);
+        QCOMPARE(column(s, "select count(*) from DB"), QStringList{"0"});
+    }
+
+    // ---- the server ----------------------------------------------------
+
+    void unreachableServerIsNamed() {
+        SERVER_ONLY();
+        store::ServerSettings nowhere = store_->server();
+        nowhere.host = QDir::tempPath() + "/no-server-here";
+        Session s;
+        try {
+            s.openServer(nowhere);
+            QFAIL("opened a server that is not there");
+        } catch (const store::ServerUnavailableError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Не могу открыть базу данных! Нет связи с сервером базы "
+                                        "данных (сервер «%1», порт")
+                             .arg(nowhere.host)),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith("Проверьте, что сервер запущен и доступен по сети."),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!s.isOpen());
+    }
+
+    void missingServerTableOrFieldIsNamed_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no USER") << "drop table \"user\""
+                                 << "нет таблицы \"USER\": таблицы программы на нём не созданы. "
+                                    "Их создаёт программа zarvelin-dbserver (см. справку).";
+        QTest::newRow("no Res") << "alter table \"user\" drop column res"
+                                << "нет поля \"Res\": таблица повреждена или создана другой "
+                                   "программой.";
+        QTest::newRow("no case-insensitive collation")
+            << "drop collation ru_nocase cascade"
+            << "нет русской сортировки \"ru_nocase\". Её создаёт программа zarvelin-dbserver "
+               "вместе с таблицами (см. справку).";
+    }
+    void missingServerTableOrFieldIsNamed() {
+        SERVER_ONLY();
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        {
+            Session s;
+            s.openServer(store_->server(), Session::TableCheck::Skipped);
+            s.runNative(damage);
+        }
+        Session s;
+        const QString message = errorOf([&] { s.openServer(store_->server()); });
+        QVERIFY2(message.endsWith(expected), qPrintable(message));
+        QVERIFY(!s.isOpen());
+    }
+
+    // Another program (or the server's administrator) cuts the connection:
+    // the action fails with a message, nothing of it is stored, and the next
+    // action works over a new connection.
+    void lostConnectionIsReportedAndMadeAgain() {
+        SERVER_ONLY();
+        Session s;
+        open(s);
+        const QString pid = column(s, "select pg_backend_pid()").first();
+        QString message;
+        {
+            Session::ImmediateTransaction t(s);
+            s.execute("insert into DB (NAME) values ( 'половина' )");
+            testsupport::runOnTestServer("select pg_terminate_backend(" + pid + ")");
+            message = errorOf([&] { s.execute("insert into DB (NAME) values ( 'вторая' )"); });
+        }
+        QVERIFY2(message.startsWith("Связь с сервером базы данных (сервер «"), qPrintable(message));
+        QVERIFY2(message.contains("Действие не выполнено, его изменения не сохранены."),
+                 qPrintable(message));
+        s.execute("insert into DB (NAME) values ( 'после' )");
+        // A read is repeated over a new connection at once.
+        testsupport::runOnTestServer("select pg_terminate_backend(pid) from pg_stat_activity "
+                                     "where datname = '" + store_->server().database + "'");
+        const store::FetchResult names = s.fetch("select NAME from DB");
+        QCOMPARE(names.rows.size(), size_t(1));
+        QCOMPARE(names.rows.front().value(0).toString(), "после");
+    }
+
+    // A user the server lets read but not write gets a message about rights.
+    void refusedWriteIsWorded() {
+        SERVER_ONLY();
+        const QString role = "reader_" + store_->server().database;
+        testsupport::runOnTestServer("drop role if exists " + role);
+        testsupport::runOnTestServer("create role " + role + " login");
+        {
+            Session owner;
+            open(owner);
+            owner.runNative("grant select on all tables in schema public to " + role);
+        }
+        store::ServerSettings reader = store_->server();
+        reader.user = role;
+        QString message;
+        {
+            Session s;
+            s.openServer(reader);
+            QCOMPARE(column(s, "select count(*) from DB"), QStringList{"0"});
+            message = errorOf([&] { s.execute("insert into DB (NAME) values ( 'нельзя' )"); });
+        }
+        store_.reset();
+        testsupport::runOnTestServer("drop role " + role);
+        QVERIFY2(message.startsWith("Изменения не сохранены: сервер базы данных (сервер «"),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith("Попросите того, кто обслуживает сервер, выдать пользователю "
+                                  "права на таблицы программы."),
+                 qPrintable(message));
     }
 };
 
-ZARVELIN_TEST_MAIN(TestSession)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestSession)
 #include "tst_session.moc"
