@@ -1,5 +1,6 @@
 #include <QTextDocument>
 
+#include "maprows.h"
 #include "results/pdfname.h"
 #include "results/profilechart.h"
 #include "results/resultdocument.h"
@@ -29,18 +30,6 @@ QString documentText(const results::ResultDocumentContent& content) {
     QTextDocument document;
     document.setHtml(results::ResultDocumentHtml(content, QSizeF(600, 300)));
     return document.toPlainText().simplified();
-}
-
-results::MapRow mapRow(int typeId, const QString& label, const QString& class1,
-                       const QString& class2, bool pop1 = false) {
-    results::MapRow row;
-    row.typeId = typeId;
-    row.typeLabel = label;
-    row.class1 = class1;
-    row.class2 = class2;
-    row.pop1 = pop1;
-    row.isRow = true;
-    return row;
 }
 
 }  // namespace
@@ -197,8 +186,9 @@ private slots:
                                       QStringLiteral("05.03.2025")};
         content.report.indicators = platform::workbook::ValueBlock(2, 7);
         content.report.conclusion = QStringLiteral("Вывод <br> %2");
-        content.mapRows = {mapRow(1, QStringLiteral("1. <Люди>"), QStringLiteral("Повар %1"), {}),
-                           mapRow(-1, {}, {}, {})};
+        content.mapRows = {
+            maprows::row(1, QStringLiteral("1. <Люди>"), QStringLiteral("Повар %1"), {}),
+            maprows::separator()};
         const QString text = documentText(content);
         for (const QString& expected :
              {QStringLiteral("Ф.И.О.: <b>Ким</b> & Ли %1"), QStringLiteral("Группа: <i>9</i>"),
@@ -216,13 +206,13 @@ private slots:
         content.report.indicators = platform::workbook::ValueBlock(2, 7);
         // Interest: type 2, the performing class. Ability: type 2 and 4, creative.
         content.report.scores = filledScores({0, 5, 0, 1, 0, 5, 1}, {0, 4, 0, 4, 0, 1, 3});
-        content.mapRows = {mapRow(2, QStringLiteral("2. Техника"), QStringLiteral("Слесарь"),
-                                  QStringLiteral("Конструктор")),
-                           mapRow(2, {}, QStringLiteral("Токарь"), {}, true),
-                           mapRow(-1, {}, {}, {}),
-                           mapRow(4, QStringLiteral("4. Искусство"), QStringLiteral("Гончар"),
-                                  QStringLiteral("Скульптор")),
-                           mapRow(-1, {}, {}, {})};
+        content.mapRows = {maprows::row(2, QStringLiteral("2. Техника"), QStringLiteral("Слесарь"),
+                                        QStringLiteral("Конструктор")),
+                           maprows::row(2, {}, QStringLiteral("Токарь"), {}, true),
+                           maprows::separator(),
+                           maprows::row(4, QStringLiteral("4. Искусство"), QStringLiteral("Гончар"),
+                                        QStringLiteral("Скульптор")),
+                           maprows::separator()};
         QVERIFY2(documentText(content).contains(
                      QStringLiteral("2. Техника Слесарь ● Конструктор ▲ Токарь ● 4. Искусство "
                                     "Гончар Скульптор ▲ Примечание:")),
