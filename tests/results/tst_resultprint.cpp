@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QValueAxis>
 
 #include "catalogue.h"
@@ -143,8 +144,14 @@ private slots:
                 QVERIFY(form.ToolBar1->actions().contains(action));
                 QVERIFY(action->isEnabled());
             }
-            QCOMPARE(form.Print_Action->text(), QStringLiteral("Печать..."));
-            QCOMPARE(form.Pdf_Action->text(), QStringLiteral("Сохранить в PDF..."));
+            for (const auto& [action, caption] :
+                 {std::pair{form.Print_Action, QStringLiteral("Печать...")},
+                  std::pair{form.Pdf_Action, QStringLiteral("Сохранить в PDF...")}}) {
+                QCOMPARE(action->text(), caption);
+                auto* button = qobject_cast<QToolButton*>(form.ToolBar1->widgetForAction(action));
+                QVERIFY(button);
+                QCOMPARE(button->text(), caption);
+            }
 
             form.PageControl1->setCurrentIndex(2);
             results::ProfileChartView& view = *form.Profile_Chart;
@@ -260,6 +267,8 @@ private slots:
         QCOMPARE(box.filter, QStringLiteral("Документы PDF (*.pdf)"));
         QVERIFY2(box.path.endsWith(QStringLiteral("/Иванова Анна - результаты.pdf")),
                  qPrintable(box.path));
+        // The user's documents, or home when there are none: a folder that is there.
+        QVERIFY2(QFileInfo(box.path).absoluteDir().exists(), qPrintable(box.path));
         savePdfPages(path, QStringLiteral("result_pdf"));
 
         QCOMPARE(pdfPages(path), 2);

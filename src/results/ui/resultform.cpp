@@ -115,6 +115,8 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
         new QAction(ui::themeIcon(QStringLiteral("application-pdf"), QStyle::SP_DialogSaveButton),
                     QStringLiteral("Сохранить в PDF..."), this);
     Pdf_Action->setObjectName(QStringLiteral("Pdf_Action"));
+    // The tool bar shows the captions whole, dots included.
+    for (QAction* action : {Print_Action, Pdf_Action}) action->setIconText(action->text());
     Pdf_Action->setToolTip(QStringLiteral("Сохранить результаты в файл PDF"));
     ToolBar1->addAction(Exit_Action);
     ToolBar1->addAction(Export_Action);
@@ -452,8 +454,10 @@ QString pdfFolder() {
     } catch (const std::exception&) {
         // A damaged value only costs the remembered folder.
     }
+    // A documents folder that does not exist would leave the box in the
+    // program's folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void rememberPdfFolder(const QString& path) {
