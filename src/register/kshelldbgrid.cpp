@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include "ui/gridfit.h"
+
 namespace shell {
 
 namespace {
@@ -85,22 +87,20 @@ bool KShell_DBGrid::viewportEvent(QEvent* event) {
 
 void KShell_DBGrid::fitColumns() {
     const int count = std::min<int>(header_->count(), int(baseWidths_.size()));
-    if (count == 0 || fitting_) return;
-    long long total = 0;
-    for (int i = 0; i < count; ++i) total += std::max(1, baseWidths_[i]);
     const int available = viewport()->width();
-    if (available <= 0) return;
-    fitting_ = true;
-    int used = 0;
-    // Visual order, so the last visible column takes the rounding remainder.
+    if (count == 0 || fitting_ || available <= 0) return;
+    // In visual order, so the last visible column takes the rounding remainder.
+    QList<int> logical;
+    QList<int> design;
     for (int v = 0; v < count; ++v) {
-        const int logical = header_->logicalIndex(v);
-        if (logical < 0 || logical >= count) continue;
-        int width = int(std::max(1, baseWidths_[logical]) * available / total);
-        if (v == count - 1) width = std::max(available - used, 1);
-        header_->resizeSection(logical, width);
-        used += width;
+        const int column = header_->logicalIndex(v);
+        if (column < 0 || column >= count) continue;
+        logical.append(column);
+        design.append(baseWidths_[column]);
     }
+    const QList<int> widths = ui::FittedWidths(design, available);
+    fitting_ = true;
+    for (int i = 0; i < logical.size(); ++i) header_->resizeSection(logical[i], widths[i]);
     fitting_ = false;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -117,6 +118,21 @@ QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
         edit->setMinimumWidth(InputBoxWidth(title) - margins.left() - margins.right());
     }
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+}
+
+QString saveFileName(QWidget* owner, const QString& title, const QString& path,
+                     const QString& filter) {
+    if (DialogRecorder* recorder = currentRecorder()) {
+        recorder->shownFileBoxes_.append({title, path, filter, owner});
+        if (recorder->fileNames_.isEmpty()) return {};
+        return recorder->fileNames_.takeFirst().value_or(QString());
+    }
+    QFileDialog dialog(owner, title, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
 }
 
 int InputBoxWidth(const QString& title) {

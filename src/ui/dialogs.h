@@ -37,6 +37,12 @@ int messageBox(QWidget* owner, const QString& title, const QString& text, MsgIco
 QString inputBox(QWidget* owner, const QString& title, const QString& prompt,
                  const QString& defaultText = {});
 
+// A file box asking for the name to save under, starting at path (a folder
+// or a file name). Returns the chosen path, or an empty text when
+// cancelled. It does not ask about replacing a file: the caller does.
+QString saveFileName(QWidget* owner, const QString& title, const QString& path,
+                     const QString& filter);
+
 // The width of an input box with this title: the whole title shows.
 int InputBoxWidth(const QString& title);
 
@@ -82,14 +88,28 @@ public:
     };
     const QList<ShownInput>& inputs() const { return shownInputs_; }
 
+    // A queued answer of a file box: the path, or nullopt for a cancelled box.
+    // A file box with nothing queued is cancelled.
+    void queueFileName(std::optional<QString> path) { fileNames_.append(std::move(path)); }
+    struct ShownFileBox {
+        QString title;
+        QString path;
+        QString filter;
+        QPointer<QWidget> owner;
+    };
+    const QList<ShownFileBox>& fileBoxes() const { return shownFileBoxes_; }
+
 private:
     friend int messageBox(QWidget*, const QString&, const QString&, MsgIcon, const QList<int>&,
                           int);
     friend QString inputBox(QWidget*, const QString&, const QString&, const QString&);
+    friend QString saveFileName(QWidget*, const QString&, const QString&, const QString&);
     QList<int> answers_;
     QList<std::optional<QString>> inputs_;
     QList<ShownMessage> messages_;
     QList<ShownInput> shownInputs_;
+    QList<std::optional<QString>> fileNames_;
+    QList<ShownFileBox> shownFileBoxes_;
 };
 
 }  // namespace ui

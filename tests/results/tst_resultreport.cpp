@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "maprows.h"
 #include "platform/workbook/application.h"
 #include "platform/workbook/workbooktesting.h"
 #include "platform/workbook/worksheet.h"
@@ -12,6 +13,8 @@
 #include "support/testmain.h"
 
 using namespace platform::workbook;
+using maprows::row;
+using maprows::separator;
 using results::MapRow;
 using workbooktesting::HandOverSandbox;
 
@@ -27,23 +30,6 @@ testing::TScores scoresOf(const QList<int>& want, const QList<int>& can) {
         scores.at(s, 2) = can[s - 1];
     }
     return scores;
-}
-
-MapRow row(int typeId, const QString& label, const QString& class1, const QString& class2,
-           bool pop1 = false, bool pop2 = false) {
-    MapRow r;
-    r.typeId = typeId;
-    r.typeLabel = label;
-    r.class1 = class1;
-    r.class2 = class2;
-    r.pop1 = pop1;
-    r.pop2 = pop2;
-    r.isRow = true;
-    return r;
-}
-
-MapRow separator() {
-    return row(results::kSeparatorTypeId, {}, {}, {});
 }
 
 // Writes the map and the legend into a workbook of the template and reads it back.

@@ -2,9 +2,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -16,12 +22,17 @@
 #include "core/kelmarapplication.h"
 #include "occupations/ui/occupdescform.h"
 #include "platform/cleanup.h"
+#include "platform/registry.h"
 #include "register/placement.h"
 #include "results/indicators.h"
 #include "results/maptable.h"
+#include "results/pdfname.h"
+#include "results/profilechart.h"
 #include "results/resultreport.h"
 #include "results/typetable.h"
 #include "results/ui/occupationmapgrid.h"
+#include "results/ui/profilechartview.h"
+#include "results/ui/resultprint.h"
 #include "testing/conclusion.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -80,11 +91,29 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
         QStringLiteral("Экспорт в Excel"), this);
     Export_Action->setObjectName(QStringLiteral("Export_Action"));
     Export_Action->setToolTip(QStringLiteral("Экспорт в Excel"));
+    Print_Action = new QAction(ui::themeIcon(QStringLiteral("document-print"), QStyle::SP_FileIcon),
+                               QStringLiteral("Печать..."), this);
+    Print_Action->setObjectName(QStringLiteral("Print_Action"));
+    Print_Action->setToolTip(QStringLiteral("Напечатать результаты"));
+    Print_Action->setShortcut(QKeySequence::Print);
+    Pdf_Action =
+        new QAction(ui::themeIcon(QStringLiteral("application-pdf"), QStyle::SP_DialogSaveButton),
+                    QStringLiteral("Сохранить в PDF..."), this);
+    Pdf_Action->setObjectName(QStringLiteral("Pdf_Action"));
+    // The tool bar shows the captions whole, dots included.
+    for (QAction* action : {Print_Action, Pdf_Action}) action->setIconText(action->text());
+    Pdf_Action->setToolTip(QStringLiteral("Сохранить результаты в файл PDF"));
     ToolBar1->addAction(Exit_Action);
     ToolBar1->addAction(Export_Action);
+    ToolBar1->addAction(Print_Action);
+    ToolBar1->addAction(Pdf_Action);
     connect(Exit_Action, &QAction::triggered, this, &TResult_Form::Exit_ActionExecute);
     connect(Export_Action, &QAction::triggered, this,
             [this] { ui::guarded(this, [this] { Export_ActionExecute(); }); });
+    connect(Print_Action, &QAction::triggered, this,
+            [this] { ui::guarded(this, [this] { Print_ActionExecute(); }); });
+    connect(Pdf_Action, &QAction::triggered, this,
+            [this] { ui::guarded(this, [this] { Pdf_ActionExecute(); }); });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -95,9 +124,13 @@ TResult_Form::TResult_Form(core::TNorvex_DataModule& dm, QWidget* parent)
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet1,
                          QStringLiteral("Ваши профессиональные склонности и способности"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Рекомендуемые Вам профессии"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Диаграмма"));
     buildIndicatorPage();
     buildOccupationPage();
+    buildChartPage();
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(ToolBar1);
@@ -250,6 +283,22 @@ void TResult_Form::buildOccupationPage() {
     page->addWidget(Label1);
 }
 
+void TResult_Form::buildChartPage() {
+    Profile_Chart = new ProfileChartView(TabSheet3);
+    Profile_Chart->setObjectName(QStringLiteral("Profile_Chart"));
+    connect(Profile_Chart, &ProfileChartView::categoryClicked, this,
+            [this](int score) { ui::guarded(this, [this, score] { Profile_ChartClick(score); }); });
+    Label4 = navyNote(QStringLiteral("Помощь:\nЩелкнув левой клавишей по столбцу или по названию "
+                                     "типа или класса профессии, можно получить их подробные "
+                                     "описания. Жирной рамкой и звёздочкой ★ отмечены наибольшие "
+                                     "оценки среди типов и среди классов профессий в каждой "
+                                     "части."),
+                      "Label4", TabSheet3);
+    auto* page = new QVBoxLayout(TabSheet3);
+    page->addWidget(Profile_Chart, 1);
+    page->addWidget(Label4);
+}
+
 bool TResult_Form::CalcResults(const QString& answers) {
     store::Table& questions = dm_.Questions_Table;
     if (!questions.active()) {
@@ -258,7 +307,9 @@ bool TResult_Form::CalcResults(const QString& answers) {
     }
     if (!Res_MemoryData.active()) Res_MemoryData.open();
     testing::ClearScores(Scores);
-    if (!testing::CalcScores(questions, answers, Scores)) {
+    // The rows once, for the scores and for the chart's axis alike.
+    const QList<testing::QuestionRow> rows = testing::ReadQuestionnaire(questions);
+    if (!testing::ScoreAnswers(answers, rows, Scores)) {
         ui::messageBox(parentWidget(), testing::kWrongCountCaption, testing::kWrongCountText,
                        ui::MsgIcon::Warning);
         return false;
@@ -271,6 +322,7 @@ bool TResult_Form::CalcResults(const QString& answers) {
     Zakl_RichEdit->clear();
     Zakl_RichEdit->append(testing::ConclusionText(Scores));
     Occupation_DBGrid->setScores(Scores);
+    Profile_Chart->profile()->setData(MakeProfileChart(Scores, rows));
     if (!dm_.Descriptions_Table.active()) dm_.Descriptions_Table.open();
     if (openedQuestions_) {
         questions.close();
@@ -285,9 +337,18 @@ void TResult_Form::Result_DBGridTitleBtnClick(int column) {
     // "Col_n" explains the score n - 1; Col_1 is the row caption.
     const int n = columns[column].field.mid(4).toInt();
     if (n < 2 || n > 8) return;
+    showScoreDescription(n - 1);
+}
+
+void TResult_Form::Profile_ChartClick(int score) {
+    if (score < 1 || score > testing::kScoreCount) return;
+    showScoreDescription(score);
+}
+
+void TResult_Form::showScoreDescription(int score) {
     store::Table& descriptions = dm_.Descriptions_Table;
     if (!descriptions.active()) descriptions.open();
-    if (!descriptions.locate(QStringLiteral("ID_Desc"), n - 1)) return;
+    if (!descriptions.locate(QStringLiteral("ID_Desc"), score)) return;
     occupations::ShowDescription(descriptions.asString(QStringLiteral("Desc")), this);
 }
 
@@ -331,13 +392,85 @@ void TResult_Form::Exit_ActionExecute() {
     close();
 }
 
+ResultReportContent TResult_Form::reportContent() const {
+    return {ReadParticulars(dm_.User_Query), IndicatorBlock(Res_MemoryData),
+            Zakl_RichEdit->toPlainText(), Scores};
+}
+
 void TResult_Form::Export_ActionExecute() {
-    const ResultReportContent content{ReadParticulars(dm_.User_Query),
-                                      IndicatorBlock(Res_MemoryData), Zakl_RichEdit->toPlainText(),
-                                      Scores};
     const MapFilter filter = mapFilter();
-    ExportResult(dm_, content, filter.popular || filter.interest || filter.ability,
+    ExportResult(dm_, reportContent(), filter.popular || filter.interest || filter.ability,
                  [this] { IsPopular_CheckBoxClick(); });
+}
+
+ResultDocumentContent TResult_Form::documentContent() const {
+    return {reportContent(), ShownMapRows(dm_.TempOccupation_Table), mapFilter()};
+}
+
+void TResult_Form::Print_ActionExecute() {
+    const ResultDocumentContent content = documentContent();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(ResultPageLayout());
+    printer.setDocName(
+        QStringLiteral("Результаты тестирования: %1").arg(content.report.particulars.fio));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintResult(printer, content, Profile_Chart->profile()->data());
+}
+
+namespace {
+
+// Where the file box starts: the folder of the last PDF while it exists,
+// else the user's documents.
+QString pdfFolder() {
+    try {
+        const platform::RegistryKey key(platform::RegistryRoot::CurrentUser, shell::kPlacementKey);
+        if (key.valueExists(kPdfFolderValue)) {
+            const QString folder = key.readString(kPdfFolderValue);
+            if (QFileInfo(folder).isDir()) return folder;
+        }
+    } catch (const std::exception&) {
+        // A damaged value only costs the remembered folder.
+    }
+    // A documents folder that does not exist would leave the box in the
+    // program's folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void rememberPdfFolder(const QString& path) {
+    try {
+        platform::RegistryKey key(platform::RegistryRoot::CurrentUser, shell::kPlacementKey);
+        key.writeString(kPdfFolderValue, QFileInfo(path).absolutePath());
+        key.flush();
+    } catch (const std::exception&) {
+        // The document is written; only the folder is not remembered.
+    }
+}
+
+}  // namespace
+
+void TResult_Form::Pdf_ActionExecute() {
+    const ResultDocumentContent content = documentContent();
+    const QString title = QStringLiteral("Сохранить в PDF");
+    const QString filter = QStringLiteral("Документы PDF (*.pdf)");
+    QString path = ui::saveFileName(
+        this, title, QDir(pdfFolder()).filePath(SuggestedPdfName(content.report.particulars.fio)),
+        filter);
+    for (;;) {
+        if (path.isEmpty()) return;
+        path = WithPdfSuffix(path);
+        if (!QFileInfo(path).isFile()) break;
+        const int answer = ui::messageBox(this, QStringLiteral("Подтверждение"),
+                                          QStringLiteral("Файл «%1» уже существует.\nЗаменить его?")
+                                              .arg(QDir::toNativeSeparators(path)),
+                                          ui::MsgIcon::Question, {ui::Yes, ui::No}, ui::No);
+        if (answer == ui::Yes) break;
+        path = ui::saveFileName(this, title, path, filter);
+    }
+    SaveResultPdf(path, content, Profile_Chart->profile()->data());
+    rememberPdfFolder(path);
 }
 
 void TResult_Form::reject() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "results/mapfilter.h"
+#include "results/resultdocument.h"
 #include "store/dataset.h"
 #include "testing/calc_unit.h"
 
@@ -24,6 +25,7 @@ class DBGrid;
 namespace results {
 
 class OccupationMapGrid;
+class ProfileChartView;
 
 // One subject's result: the indicator table and the conclusion on the first
 // page, the recommended occupations on the second.
@@ -47,9 +49,12 @@ public:
     QToolBar* ToolBar1;
     QAction* Exit_Action;
     QAction* Export_Action;
+    QAction* Print_Action;
+    QAction* Pdf_Action;
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
+    QWidget* TabSheet3;
     QGroupBox* GroupBox2;
     ui::DBGrid* Result_DBGrid;
     QLabel* Label3;
@@ -61,6 +66,8 @@ public:
     QCheckBox* IWant_CheckBox;
     OccupationMapGrid* Occupation_DBGrid;
     QLabel* Label1;
+    ProfileChartView* Profile_Chart;
+    QLabel* Label4;
 
     // Scores the answers, fills the indicator table, the conclusion and the
     // marks. False, after the warning, when the count of answers is wrong.
@@ -76,6 +83,15 @@ public:
     void Exit_ActionExecute();
     // Writes the subject's result into a new workbook and hands it over.
     void Export_ActionExecute();
+    // The printed result, on a printer the user chooses.
+    void Print_ActionExecute();
+    // The printed result in a PDF file the user names.
+    void Pdf_ActionExecute();
+    // A click on a category of the chart (score number 1 to 7).
+    void Profile_ChartClick(int score);
+
+    // What the print and the PDF hold: the map as the window shows it.
+    ResultDocumentContent documentContent() const;
 
     MapFilter mapFilter() const;
 
@@ -90,6 +106,9 @@ protected:
 private:
     void buildIndicatorPage();
     void buildOccupationPage();
+    void buildChartPage();
+    void showScoreDescription(int score);
+    ResultReportContent reportContent() const;
     void boxClicked(QCheckBox* box);
 
     core::TNorvex_DataModule& dm_;
@@ -98,6 +117,8 @@ private:
 
 // Where the window's placement is stored, under "SOFTWARE\Kelmar\Zarvelin".
 inline const QString kResultFormPlacementPath = QStringLiteral("Result_Form/");
+// The folder the last PDF went to, under the same key.
+inline const QString kPdfFolderValue = QStringLiteral("Result_Form/PdfFolder");
 
 // Creates the window for an answer string, fills it, shows it modally and
 // destroys it. The tables it opens are closed, and "occ" deleted, whatever

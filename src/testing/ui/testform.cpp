@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "testing/answers.h"
+#include "testing/progress.h"
 #include "ui/dialogs.h"
 #include "ui/toolwindow.h"
 
@@ -72,7 +74,6 @@ QString reinsertedText(const QString& fio) {
 TTest_Form::TTest_Form(core::TNorvex_DataModule& dm) : QDialog(nullptr, kTestWindowFlags), dm_(dm) {
     setObjectName(QStringLiteral("Test_Form"));
     setWindowTitle(QStringLiteral("Тестирование"));
-    setFixedSize(686, 264);
 
     PartQuestions_Label = textLabel("PartQuestions_Label", Qt::black, this);
     Statement_Label = textLabel("Statement_Label", QColor(0, 0, 128), this);
@@ -108,12 +109,31 @@ TTest_Form::TTest_Form(core::TNorvex_DataModule& dm) : QDialog(nullptr, kTestWin
     answers->setColumnMinimumWidth(4, 16);
     answers->addWidget(Back_But, 1, 5);
 
+    // A row of its own, of a fixed height, so the rest keeps its room.
+    auto* progress = new QWidget(this);
+    progress->setObjectName(QStringLiteral("Progress_Panel"));
+    progress->setFixedHeight(kProgressRowHeight);
+    Progress_Label = new QLabel(progress);
+    Progress_Label->setObjectName(QStringLiteral("Progress_Label"));
+    Progress_Bar = new QProgressBar(progress);
+    Progress_Bar->setObjectName(QStringLiteral("Progress_Bar"));
+    Progress_Bar->setAccessibleName(QStringLiteral("Ход тестирования"));
+    Progress_Bar->setTextVisible(false);
+    Progress_Bar->setFixedHeight(8);
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->addWidget(Progress_Label);
+    progressRow->addSpacing(8);
+    progressRow->addWidget(Progress_Bar, 1, Qt::AlignVCenter);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PartQuestions_Label);
     layout->addSpacing(4);
     layout->addWidget(Statement_Label, 1);
     layout->addWidget(line);
     layout->addLayout(answers);
+    layout->addWidget(progress);
+    setFixedSize(686, 264 + layout->spacing() + kProgressRowHeight);
 
     for (QPushButton* button : buttons)
         connect(button, &QPushButton::clicked, this, [this, button] {
@@ -141,6 +161,9 @@ void TTest_Form::Start(const TestSubject& subject) {
     Answers = QList<int>(QuestionCount, 0);
     StatementIndex = 0;
     questions.first();
+    // Room for the longest count, so the bar stands still as the numbers grow.
+    Progress_Label->setMinimumWidth(Progress_Label->fontMetrics().horizontalAdvance(
+        ProgressAt(QuestionCount - 1, QuestionCount).text));
     showStatement();
     for (QPushButton* button : answerButtons()) button->setEnabled(true);
     Back_But->setEnabled(false);
@@ -150,6 +173,14 @@ void TTest_Form::showStatement() {
     const QuestionRow& row = rows_[StatementIndex];
     PartQuestions_Label->setText(PartCaptions(row.NumPart));
     Statement_Label->setText(row.Question);
+    showProgress();
+}
+
+void TTest_Form::showProgress() {
+    const TestProgress progress = ProgressAt(StatementIndex, QuestionCount);
+    Progress_Label->setText(progress.text);
+    Progress_Bar->setRange(0, progress.maximum);
+    Progress_Bar->setValue(progress.value);
 }
 
 void TTest_Form::Answ1_ButClick(int answer) {
@@ -158,6 +189,7 @@ void TTest_Form::Answ1_ButClick(int answer) {
     Answers[StatementIndex] = answer;
     ++StatementIndex;
     if (StatementIndex == QuestionCount) {
+        showProgress();
         ui::messageBox(this, QStringLiteral("Информация"), QStringLiteral("Тестирование закончено"),
                        ui::MsgIcon::Information, {ui::Ok});
         Finished = true;

@@ -9,6 +9,7 @@
 #include "testing/teststore.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace core {
@@ -47,6 +48,9 @@ public:
     QPushButton* Answ3_But;
     QPushButton* Answ4_But;
     QPushButton* Back_But;
+    // Under the answers: "Утверждение 12 из 56" and a slim bar.
+    QLabel* Progress_Label;
+    QProgressBar* Progress_Bar;
 
     void Answ1_ButClick(int answer);
     void Back_ButClick();
@@ -65,12 +69,17 @@ protected:
 
 private:
     void showStatement();
+    void showProgress();
     std::array<QPushButton*, 4> answerButtons() const;
 
     core::TNorvex_DataModule& dm_;
     QList<QuestionRow> rows_;
     TestSubject subject_;
 };
+
+// The room the progress row takes under the answers: the window is this
+// much taller (and the layout's spacing) than its design size, 686 by 264.
+inline constexpr int kProgressRowHeight = 16;
 
 inline const QString kNewPartCaption = QStringLiteral("Начало нового раздела тестирования");
 inline const QString kFirstPartText = QStringLiteral(

@@ -1,6 +1,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -87,7 +88,9 @@ private slots:
         bool checked = false;
         driver->on<TTest_Form>([&](TTest_Form& f) {
             QCOMPARE(f.windowTitle(), QStringLiteral("Тестирование"));
-            QCOMPARE(f.size(), QSize(686, 264));
+            // The design's 686 by 264, and below the answers the progress row
+            // (16) after the layout's spacing (6).
+            QCOMPARE(f.size(), QSize(686, 286));
             QCOMPARE(f.parentWidget(), nullptr);
             QCOMPARE(f.windowType(), Qt::Window);
             QVERIFY(f.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -140,6 +143,19 @@ private slots:
                              buttons[i]->geometry().center().x()) <= 1);
                 if (i > 0) QVERIFY(buttons[i]->x() > buttons[i - 1]->geometry().right());
             }
+            // The statement keeps the room it had before the progress row came.
+            QCOMPARE(f.PartQuestions_Label->geometry(), QRect(11, 11, 664, 23));
+            QCOMPARE(f.Statement_Label->geometry(), QRect(11, 44, 664, 133));
+            QCOMPARE(f.Progress_Label->text(), QStringLiteral("Утверждение 1 из 56"));
+            QCOMPARE(f.Progress_Bar->value(), 0);
+            QCOMPARE(f.Progress_Bar->maximum(), 56);
+            QVERIFY(!f.Progress_Bar->isTextVisible());
+            for (QWidget* w :
+                 {static_cast<QWidget*>(f.Progress_Label), static_cast<QWidget*>(f.Progress_Bar)}) {
+                QVERIFY(w->geometry().translated(w->parentWidget()->pos()).top() >
+                        f.Answ1_But->geometry().bottom());
+                QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+            }
             QCOMPARE(f.Back_But->text(), QStringLiteral("Назад <Esc>"));
             QCOMPARE(f.Back_But->toolTip(), QStringLiteral("Вернуться к предыдущему утверждению"));
             QVERIFY(f.Back_But->font().bold());
@@ -176,10 +192,17 @@ private slots:
 
     // Esc and "Назад <Esc>" step back, never before the first statement; a
     // step back across the border brings the second part's message again,
-    // and the answer given last to a statement is the one stored.
+    // and the answer given last to a statement is the one stored. The
+    // progress row follows every step, either way.
     void steppingBack() {
         QStringList seen;
         driver->on<TTest_Form>([&](TTest_Form& f) {
+            const auto progress = [&f] {
+                return QStringLiteral("%1 [%2/%3]")
+                    .arg(f.Progress_Label->text())
+                    .arg(f.Progress_Bar->value())
+                    .arg(f.Progress_Bar->maximum());
+            };
             const QString first = f.Statement_Label->text();
             // A key held down answers once: its repeats do nothing.
             QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"),
@@ -192,12 +215,16 @@ private slots:
             QCOMPARE(f.Statement_Label->text(), first);
             QVERIFY(!f.Back_But->isEnabled());
 
+            QCOMPARE(progress(), QStringLiteral("Утверждение 1 из 56 [0/56]"));
+
             session::answerByKeys(f, QStringLiteral("3"));
             QVERIFY(f.Back_But->isEnabled());
+            QCOMPARE(progress(), QStringLiteral("Утверждение 2 из 56 [1/56]"));
             QTest::mouseClick(f.Back_But, Qt::LeftButton);
             QCOMPARE(f.StatementIndex, 0);
             QCOMPARE(f.Statement_Label->text(), first);
             QVERIFY(!f.Back_But->isEnabled());
+            QCOMPARE(progress(), QStringLiteral("Утверждение 1 из 56 [0/56]"));
 
             // To the last statement of the first part, over the border, and back.
             session::answerByKeys(f, QString(27, u'0'));
@@ -208,16 +235,21 @@ private slots:
             QCOMPARE(boxes->last().owner.data(), &f);
             QCOMPARE(f.PartQuestions_Label->text(), kCan);
             session::saveShot(f, QStringLiteral("test_first_statement_of_part_2"));
+            QCOMPARE(progress(), QStringLiteral("Утверждение 29 из 56 [28/56]"));
             session::answerByKeys(f, QStringLiteral("<"));
             QCOMPARE(boxes->count(), 2);
             QCOMPARE(f.PartQuestions_Label->text(), kWant);
             QCOMPARE(f.Statement_Label->text(), lastOfFirstPart);
+            QCOMPARE(progress(), QStringLiteral("Утверждение 28 из 56 [27/56]"));
             session::answerByKeys(f, QStringLiteral("3"));
             QCOMPARE(boxes->count(), 3);
             QCOMPARE(f.PartQuestions_Label->text(), kCan);
 
-            // Once more inside the second part.
-            session::answerByKeys(f, QStringLiteral("20<") + QString(27, u'2'));
+            // Once more inside the second part, then on to the last statement.
+            session::answerByKeys(f, QStringLiteral("20<") + QString(26, u'2'));
+            QCOMPARE(progress(), QStringLiteral("Утверждение 56 из 56 [55/56]"));
+            session::saveShot(f, QStringLiteral("test_last_statement"));
+            session::answerByKeys(f, QStringLiteral("2"));
             seen = {f.windowTitle(), QString::number(f.isVisible())};
         });
         testing::RunTest(program->dm(), subjectId);
@@ -260,6 +292,9 @@ private slots:
             session::answerByKeys(f, QStringLiteral("3"));
             QVERIFY(f.isVisible());
             QVERIFY(f.Finished);
+            // Every statement answered while the window waits.
+            QCOMPARE(f.Progress_Label->text(), QStringLiteral("Утверждение 56 из 56"));
+            QCOMPARE(f.Progress_Bar->value(), 56);
             QCOMPARE(boxes->last().title, QStringLiteral("Ошибка"));
             QVERIFY2(boxes->last().text.endsWith(
                          QStringLiteral("Ответы не потеряны: окно тестирования остаётся открытым. "
