@@ -46,6 +46,15 @@ QString serverReason(const QSqlError& error) {
     return text.isEmpty() ? error.text().simplified() : text;
 }
 
+// The connection is gone: the socket is closed, or the server said it is
+// closing it (shut down, restarted, or the backend terminated) before the
+// client library noticed the socket close.
+bool connectionLost(const QSqlError& error, const PGconn* conn) {
+    const QString code = error.nativeErrorCode();
+    return !conn || PQstatus(conn) != CONNECTION_OK || code.startsWith(QLatin1String("08")) ||
+           code.startsWith(QLatin1String("57P"));
+}
+
 QString withHint(const QString& reason) {
     if (reason.contains(QLatin1String("password")) || reason.contains(QLatin1String("парол")))
         return reason + QStringLiteral(
@@ -240,8 +249,8 @@ FetchResult ServerLink::fetch(const QString& sql, const QMap<QString, QVariant>&
         }
         // A read is safe to repeat once over a connection made again: the
         // server may have been restarted while the program stood idle.
-        const PGconn* conn = connectionOf(database());
-        if (attempt == 1 && !inTransaction_ && (!conn || PQstatus(conn) != CONNECTION_OK)) {
+        if (attempt == 1 && !inTransaction_ &&
+            connectionLost(query.lastError(), connectionOf(database()))) {
             lost_ = true;
             continue;
         }
@@ -289,9 +298,7 @@ void ServerLink::rollback() {
 void ServerLink::raise(const QSqlError& error, bool committing) {
     const QString code = error.nativeErrorCode();
     const QString reason = serverReason(error);
-    const PGconn* conn = connectionOf(database());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || code.startsWith(QLatin1String("08")) ||
-        code.startsWith(QLatin1String("57P"))) {
+    if (connectionLost(error, connectionOf(database()))) {
         lost_ = true;
         inTransaction_ = false;
         if (committing)
