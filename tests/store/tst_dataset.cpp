@@ -1,5 +1,4 @@
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "store/dataset.h"
@@ -7,6 +6,7 @@
 #include "support/filelock.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 
 using store::Dataset;
 using store::Query;
@@ -16,9 +16,8 @@ using store::Table;
 class TestDataset : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    std::unique_ptr<testsupport::TestStore> store_;
     std::unique_ptr<Session> session_;
-    int serial_ = 0;
 
     QStringList names(Dataset& d, const QString& field) {
         QStringList out;
@@ -28,12 +27,15 @@ class TestDataset : public QObject {
 
 private slots:
     void init() {
-        const QString db = dir_.path() + QStringLiteral("/DB%1").arg(++serial_);
-        testsupport::TestEnvironment::copyShippedTables(db);
+        ZARVELIN_REQUIRE_ENGINE();
+        store_ = std::make_unique<testsupport::TestStore>();
         session_ = std::make_unique<Session>();
-        session_->open(db);
+        store_->open(*session_);
     }
-    void cleanup() { session_.reset(); }
+    void cleanup() {
+        session_.reset();
+        store_.reset();
+    }
 
     // The save is committed before the rows are read again; a lock at that
     // moment must not turn the save into a reported failure, nor make a
@@ -44,6 +46,8 @@ private slots:
         QTest::newRow("lock outlasts every retry") << true;
     }
     void lockAfterCommitStillReportsTheSave() {
+        if (store_->engine() == testsupport::Engine::Server)
+            QSKIP("a fault of table files: on the server a read never waits for a lock");
         QFETCH(bool, lockOutlastsRetries);
         session_->setLockRetry(2, 5);
         Table groups(*session_, "Group_Table", "GROUP");
@@ -98,7 +102,7 @@ private slots:
             mine.post();
         }
         Session other;
-        other.open(session_->folder());
+        store_->open(other);
         QVERIFY(mine.locate("NAME", "Бета"));
         other.execute("delete from DB where NAME = 'Бета'");
         try {
@@ -381,5 +385,5 @@ private slots:
     }
 };
 
-ZARVELIN_TEST_MAIN(TestDataset)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestDataset)
 #include "tst_dataset.moc"
