@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/dataserver.h"
 #include "core/kelmarapplication.h"
 #include "platform/errors.h"
 
@@ -131,7 +132,7 @@ QStringList TNorvex_DataModule::DataModuleDestroy() {
     };
     if (App) attempt([this] { App->Options.Save(); });
     DB_Table.close();
-    if (Norvex_Session.isOpen() &&
+    if (Norvex_Session.isOpen() && !Norvex_Session.onServer() &&
         QFileInfo::exists(QDir(DBPath).filePath(QStringLiteral("sys.dat"))))
         attempt([this] {
             if (Copy_Table.exists()) Copy_Table.deleteTable();
@@ -149,6 +150,11 @@ OpenStoreResult OpenDataStore(TKelmarApplication& app) {
     dataModuleOwner() = std::make_unique<TNorvex_DataModule>();
     TNorvex_DataModule& dm = *dataModuleOwner();
     dm.App = &app;
+    if (const std::optional<store::ServerSettings> server = ReadDataServerSettings()) {
+        dm.DBPath = server->describe();
+        dm.OpenServer(*server);
+        return OpenStoreResult::Opened;
+    }
     dm.DBPath = app.GetDBFolder();
     if (!QFileInfo(dm.DBPath).isDir()) return OpenStoreResult::NoDBFolder;
     dm.OpenStore(dm.DBPath);

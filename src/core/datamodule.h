@@ -90,8 +90,11 @@ QString SortClause(const QStringList& sortList);
 enum class OpenStoreResult { Opened, NoDBFolder };
 
 // Creates the program-wide data module, finds the DB folder and opens the
-// store. A missing DB folder gives NoDBFolder; the data module then exists
-// and the caller destroys it. Engine errors are raised.
+// store: the server when the machine-wide settings name one (DBPath then
+// describes it), else the DB folder. A missing DB folder gives NoDBFolder;
+// a server that cannot be reached (or settings that name none) raises
+// store::ServerUnavailableError with a text naming the host. The data
+// module then exists and the caller destroys it. Engine errors are raised.
 OpenStoreResult OpenDataStore(TKelmarApplication& app);
 // Destroys the program-wide data module, if any; returns what its
 // DataModuleDestroy could not do.

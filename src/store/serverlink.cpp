@@ -2,11 +2,11 @@
 
 #include <libpq-fe.h>
 
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSet>
 
 #include "store/dialect.h"
 #include "store/schema.h"
@@ -33,8 +33,8 @@ PGconn* connectionOf(const QSqlDatabase& db) {
 QString serverReason(const QSqlError& error) {
     QString text = error.databaseText();
     if (text.isEmpty()) text = error.driverText();
-    const qsizetype code = text.lastIndexOf(QLatin1String("(") + error.nativeErrorCode() +
-                                            QLatin1Char(')'));
+    const qsizetype code =
+        text.lastIndexOf(QLatin1String("(") + error.nativeErrorCode() + QLatin1Char(')'));
     if (!error.nativeErrorCode().isEmpty() && code >= 0) text.truncate(code);
     text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
     for (const char* prefix : {"ERROR:", "FATAL:", "ОШИБКА:", "ВАЖНО:"}) {
@@ -108,9 +108,9 @@ void ServerLink::open() {
     db.setUserName(settings_.user);
     // A server that does not answer is given up in seconds, also in the
     // middle of the work.
-    db.setConnectOptions(QStringLiteral(
-        "connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
-        "keepalives_count=3;application_name=Zarvelin"));
+    db.setConnectOptions(
+        QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+                       "keepalives_count=3;application_name=Zarvelin"));
     if (!db.open())
         throw ServerUnavailableError(
             QStringLiteral("Нет связи с сервером базы данных (%1): %2. Проверьте, что сервер "
@@ -158,20 +158,20 @@ void ServerLink::ensureConnected() {
 
 void ServerLink::checkSchema() {
     QMap<QString, QSet<QString>> columns;
-    const FetchResult present = fetch(
-        QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
-                       "WHERE table_schema = current_schema()"),
-        {});
+    const FetchResult present =
+        fetch(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                             "WHERE table_schema = current_schema()"),
+              {});
     for (const QList<QVariant>& row : present.rows)
         columns[row.value(0).toString()].insert(row.value(1).toString());
     for (const TableDef& def : tableDefs()) {
         const auto table = columns.constFind(def.sqlName.toLower());
         if (table == columns.cend())
-            throw EngineError(QStringLiteral(
-                                  "На сервере базы данных (%1) нет таблицы \"%2\": таблицы "
-                                  "программы на нём не созданы. Их создаёт программа "
-                                  "zarvelin-dbserver (см. справку).")
-                                  .arg(settings_.describe(), def.sqlName));
+            throw EngineError(
+                QStringLiteral("На сервере базы данных (%1) нет таблицы \"%2\": таблицы "
+                               "программы на нём не созданы. Их создаёт программа "
+                               "zarvelin-dbserver (см. справку).")
+                    .arg(settings_.describe(), def.sqlName));
         for (const FieldDef& field : def.fields)
             if (!table->contains(field.name.toLower()))
                 throw EngineError(QStringLiteral("В таблице \"%1\" на сервере базы данных (%2) нет "

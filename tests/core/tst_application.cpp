@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTest>
 
 #include "core/datamodule.h"
@@ -9,6 +10,7 @@
 #include "platform/environment.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "ui/dialogs.h"
 
 using testsupport::TestEnvironment;
@@ -105,6 +107,83 @@ private slots:
         QCOMPARE(written.value("IsReqPass").toInt(), 0);
         QVERIFY(!QFileInfo::exists(env.commonAppData() + "/Kelmar"));
         QVERIFY(!QFileInfo::exists(env.machineSettingsDir()));
+    }
+
+    // A server the machine-wide settings name but nobody can reach, or
+    // settings that name none: the one error box says where, no log-in is
+    // shown, and the options are written back, as for a missing DB folder.
+    void unreachableServerShowsOnlyTheErrorAndKeepsTheOptions_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("textStart");
+        QTest::addColumn<QString>("textEnd");
+        QTest::newRow("no server on the local socket")
+            << "/nonexistent/zarvelin-socket"
+            << "5432"
+            << "zarvelin"
+            << "Не могу открыть базу данных! Нет связи с сервером базы данных (сервер "
+               "«/nonexistent/zarvelin-socket», порт 5432, база данных «zarvelin», "
+               "пользователь «консультант»): "
+            << "Проверьте, что сервер запущен и доступен по сети.";
+        QTest::newRow("nobody listens on the port")
+            << "127.0.0.1"
+            << "1"
+            << "центр"
+            << "Не могу открыть базу данных! Нет связи с сервером базы данных (сервер "
+               "«127.0.0.1», порт 1, база данных «центр», пользователь «консультант»): "
+            << "Проверьте, что сервер запущен и доступен по сети.";
+        QTest::newRow("port is no number")
+            << "127.0.0.1"
+            << "пять"
+            << "zarvelin"
+            << "Не могу открыть базу данных! В настройках сервера базы данных (группа "
+               "«DataServer» в файле "
+            << "значение «Port» равно «пять», а должно быть номером порта от 1 до 65535. "
+               "Попросите того, кто обслуживает компьютер, исправить настройки (см. справку).";
+        QTest::newRow("no database named")
+            << "127.0.0.1"
+            << "5432"
+            << ""
+            << "Не могу открыть базу данных! В настройках сервера базы данных (группа "
+               "«DataServer» в файле "
+            << "не задано значение «Database». Попросите того, кто обслуживает компьютер, "
+               "исправить настройки (см. справку).";
+    }
+    void unreachableServerShowsOnlyTheErrorAndKeepsTheOptions() {
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, database);
+        QFETCH(QString, textStart);
+        QFETCH(QString, textEnd);
+        if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+            QSKIP("Qt's QPSQL driver is not installed (package libqt6sql6-psql)");
+        TestEnvironment env;
+        // A DB folder beside the program is not used when a server is named.
+        env.makePortableDbFolder();
+        {
+            QSettings machine(env.machineSettingsDir() + "/Kelmar/Zarvelin.ini",
+                              QSettings::IniFormat);
+            machine.setValue("DataServer/Host", host);
+            machine.setValue("DataServer/Port", port);
+            machine.setValue("DataServer/Database", database);
+            machine.setValue("DataServer/User", "консультант");
+        }
+        ui::DialogRecorder dialogs;
+        bool beginShown = false;
+        const core::EntryStages stages = loginRecordedIn(beginShown);
+        QCOMPARE(core::RunEntrySequence(stages), 0);
+        QVERIFY(!beginShown);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.last().title, "Error");
+        QVERIFY2(dialogs.last().text.startsWith(textStart), qPrintable(dialogs.last().text));
+        QVERIFY2(dialogs.last().text.endsWith(textEnd), qPrintable(dialogs.last().text));
+        QCOMPARE(dialogs.last().icon, ui::MsgIcon::Error);
+        QCOMPARE(dialogs.last().buttons, QList<int>{ui::Ok});
+        QVERIFY(!core::HasProgramDataModule());
+        QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
+        QCOMPARE(written.value("LastSorting").toString(), "fio");
+        QCOMPARE(written.value("BestFit").toInt(), 1);
     }
 
     void damagedTableEndsTheStartWithItsName() {

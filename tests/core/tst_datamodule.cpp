@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,20 +9,22 @@
 #include "store/quote.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 
 using core::TNorvex_DataModule;
+using testsupport::Engine;
 using testsupport::TestEnvironment;
 
 namespace {
 
-// A data module over a private copy of the shipped tables.
+// A data module over a fresh store of its own on the engine under test.
 struct Fixture {
     Fixture() {
-        env.makePortableDbFolder();
         dm.App = &app;
-        dm.OpenStore(env.programFolder() + "/DB/");
+        store.open(dm);
     }
     TestEnvironment env;
+    testsupport::TestStore store;
     core::TKelmarApplication app;
     TNorvex_DataModule dm;
 };
@@ -32,6 +35,8 @@ class TestDataModule : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { ZARVELIN_REQUIRE_ENGINE(); }
+
     void sortClause_data() {
         QTest::addColumn<QStringList>("sortList");
         QTest::addColumn<QString>("clause");
@@ -114,13 +119,28 @@ private slots:
         QCOMPARE(spy.first().first().value<core::CurrentDBSource>(), core::CurrentDBSource::Saved);
     }
 
-    void openDataStoreFindsTheFolderAndDestroySavesTheOptions() {
+    // The store is the DB folder, or the server the machine-wide settings
+    // name, which needs no DB folder at all.
+    void openDataStoreFindsTheStoreAndDestroySavesTheOptions() {
         TestEnvironment env;
-        env.makePortableDbFolder();
+        testsupport::TestStore store;
+        QString where;
+        if (store.engine() == Engine::Files) {
+            env.makePortableDbFolder();
+            where = env.programFolder() + "/DB/";
+        } else {
+            testsupport::writeDataServerSettings(env.machineSettingsDir(), store.server());
+            where = QStringLiteral("сервер «%1», порт %2, база данных «%3», пользователь «%4»")
+                        .arg(store.server().host)
+                        .arg(store.server().port)
+                        .arg(store.server().database, store.server().user);
+        }
         core::TKelmarApplication app;
         QCOMPARE(core::OpenDataStore(app), core::OpenStoreResult::Opened);
         QVERIFY(core::HasProgramDataModule());
-        QCOMPARE(core::ProgramDataModule().DBPath, env.programFolder() + "/DB/");
+        QCOMPARE(core::ProgramDataModule().DBPath, where);
+        QCOMPARE(core::ProgramDataModule().Norvex_Session.onServer(),
+                 store.engine() == Engine::Server);
         QVERIFY(core::ProgramDataModule().DB_Table.active());
         app.Options.SortList = {"GROUP", "FIO DESC"};
         app.Options.IsReqPass = true;
@@ -129,6 +149,9 @@ private slots:
         QSettings written(env.userSettingsDir() + "/Kelmar/Zarvelin.ini", QSettings::IniFormat);
         QCOMPARE(written.value("LastSorting").toString(), "GROUP,FIO DESC");
         QCOMPARE(written.value("IsReqPass").toInt(), 1);
+        // Nothing of the data is looked for or made on this machine.
+        if (store.engine() == Engine::Server)
+            QVERIFY(!QFileInfo::exists(env.commonAppData() + "/Kelmar"));
     }
 
     // Options that cannot be written are reported to the caller, and the
@@ -146,6 +169,8 @@ private slots:
     }
 
     void missingFolderIsReportedNotShown() {
+        if (testsupport::engineUnderTest() == Engine::Server)
+            QSKIP("the server needs no DB folder (see openDataStoreFindsTheStore...)");
         TestEnvironment env;
         core::TKelmarApplication app;
         QCOMPARE(core::OpenDataStore(app), core::OpenStoreResult::NoDBFolder);
@@ -154,5 +179,5 @@ private slots:
     }
 };
 
-ZARVELIN_TEST_MAIN(TestDataModule)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestDataModule)
 #include "tst_datamodule.moc"

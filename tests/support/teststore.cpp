@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,8 +46,8 @@ void ensureTemplate() {
     QSqlQuery exists(maintenance());
     exists.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(kTemplate));
     if (!exists.next()) {
-        runOnTestServer(
-            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(kTemplate));
+        runOnTestServer(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
+                            .arg(kTemplate));
         store::Session shipped;
         shipped.open(shippedDbFolder());
         store::Session server;
@@ -84,8 +85,9 @@ std::optional<store::ServerSettings> testServer(const QString& database) {
 }
 
 QString serverMissingReason() {
-    if (!testServer()) return QStringLiteral(
-        "no PostgreSQL test server (ZARVELIN_TEST_PGHOST is not set): scripts/test starts one");
+    if (!testServer())
+        return QStringLiteral(
+            "no PostgreSQL test server (ZARVELIN_TEST_PGHOST is not set): scripts/test starts one");
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         return QStringLiteral("Qt's QPSQL driver is not installed (package libqt6sql6-psql)");
     return {};
@@ -106,6 +108,19 @@ int runForEachEngine(QObject* testObject, int argc, char* argv[]) {
         failures += QTest::qExec(testObject, argc, argv);
     }
     return failures;
+}
+
+void writeDataServerSettings(const QString& machineSettingsDir,
+                             const store::ServerSettings& server) {
+    QSettings settings(machineSettingsDir + QStringLiteral("/Kelmar/Zarvelin.ini"),
+                       QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("DataServer"));
+    settings.setValue(QStringLiteral("Host"), server.host);
+    settings.setValue(QStringLiteral("Port"), server.port);
+    settings.setValue(QStringLiteral("Database"), server.database);
+    settings.setValue(QStringLiteral("User"), server.user);
+    settings.endGroup();
+    settings.sync();
 }
 
 void runOnTestServer(const QString& sql) {

@@ -63,6 +63,11 @@ private:
 // Runs the test object once per engine; returns the failures of all runs.
 int runForEachEngine(QObject* testObject, int argc, char* argv[]);
 
+// Names a server in the machine-wide settings under dir (see
+// TestEnvironment::machineSettingsDir), as whoever sets up a centre does.
+void writeDataServerSettings(const QString& machineSettingsDir,
+                             const store::ServerSettings& server);
+
 // Runs one statement on the test server's maintenance database.
 void runOnTestServer(const QString& sql);
 
@@ -70,13 +75,13 @@ void runOnTestServer(const QString& sql);
 
 // In a test's init(): the server half skips (or fails under scripts/test)
 // when there is no test server.
-#define ZARVELIN_REQUIRE_ENGINE()                                                  \
-    do {                                                                           \
-        if (testsupport::engineUnderTest() == testsupport::Engine::Server) {       \
-            const QString reason = testsupport::serverMissingReason();             \
-            if (!reason.isEmpty()) {                                               \
-                if (testsupport::serverRequired()) QFAIL(qPrintable(reason));      \
-                QSKIP(qPrintable(reason));                                         \
-            }                                                                      \
-        }                                                                          \
+#define ZARVELIN_REQUIRE_ENGINE()                                             \
+    do {                                                                      \
+        if (testsupport::engineUnderTest() == testsupport::Engine::Server) {  \
+            const QString reason = testsupport::serverMissingReason();        \
+            if (!reason.isEmpty()) {                                          \
+                if (testsupport::serverRequired()) QFAIL(qPrintable(reason)); \
+                QSKIP(qPrintable(reason));                                    \
+            }                                                                 \
+        }                                                                     \
     } while (false)

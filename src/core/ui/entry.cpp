@@ -10,10 +10,20 @@ namespace core {
 
 namespace {
 
-void showMissingDBFolder() {
-    ui::messageBox(nullptr, QStringLiteral("Error"),
-                   QStringLiteral("Не могу открыть базу данных! Не существует папки DB!"),
-                   ui::MsgIcon::Error, {ui::Ok});
+void showStoreMissing(const QString& text) {
+    ui::messageBox(nullptr, QStringLiteral("Error"), text, ui::MsgIcon::Error, {ui::Ok});
+}
+
+// Opens the store; false when it is not there (no DB folder, or a server
+// that cannot be reached), after the user has been told.
+bool storeOpened(TKelmarApplication& app) {
+    try {
+        if (OpenDataStore(app) == OpenStoreResult::Opened) return true;
+        showStoreMissing(QStringLiteral("Не могу открыть базу данных! Не существует папки DB!"));
+    } catch (const store::ServerUnavailableError& e) {
+        showStoreMissing(e.message());
+    }
+    return false;
 }
 
 }  // namespace
@@ -30,9 +40,7 @@ int RunEntrySequence(const EntryStages& stages) {
     int status = 0;
     std::unique_ptr<QWidget> mainForm;
     try {
-        if (OpenDataStore(*app) == OpenStoreResult::NoDBFolder) {
-            showMissingDBFolder();
-        } else {
+        if (storeOpened(*app)) {
             const bool loggedIn = !stages.showBeginForm || stages.showBeginForm() == 1;
             const bool isAdmin = ProgramDataModule().App->Security.IsAdmin;
             if (loggedIn && (!stages.showDBForm || stages.showDBForm(isAdmin) == 1) &&

@@ -18,7 +18,8 @@ struct EntryStages {
 // The program's entry after the framework is up: the application object,
 // the data store, log-in, database choice, the main window and its loop,
 // then the tear-down in order. Every failure on the way is shown here.
-// Returns the exit status; 0 also after a cancel or a missing DB folder.
+// Returns the exit status; 0 also after a cancel, a missing DB folder or a
+// server that cannot be reached.
 int RunEntrySequence(const EntryStages& stages);
 
 }  // namespace core
