@@ -55,10 +55,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan does not see them: the SQLite
-# driver, the platform and picture plugins, the icon theme; the Russian
-# standard buttons come with the translations.
+# driver, the PostgreSQL driver of server mode, the platform and picture
+# plugins, the icon theme; the Russian standard buttons come with the
+# translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, libqt6svg6, breeze-icon-theme")
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-qpa-plugins, libqt6svg6, breeze-icon-theme")
 # A spreadsheet program opens the reports; a suggestion, since a full office
 # suite is far more than the program itself needs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
