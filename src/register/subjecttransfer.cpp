@@ -6,6 +6,7 @@
 
 #include "core/datamodule.h"
 #include "store/dataset.h"
+#include "store/dialect.h"
 #include "store/quote.h"
 
 namespace shell {
@@ -169,10 +170,59 @@ PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
     return {int(rows.size()), 0};
 }
 
+namespace {
+
+// On the server the clipboard stays in the program: the cut subjects are
+// read there (in the order they were cut) and moved by the server itself.
+PasteOutcome moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
+    store::Session& session = dm.Norvex_Session;
+    store::Table& clipboard = dm.Copy_Table;
+    const store::Dialect dialect = store::Dialect::Postgres;
+    QStringList columns;
+    QStringList subjectColumns;
+    for (const store::FieldDef& field : clipboard.fieldDefs()) {
+        columns.append(store::nameSql(dialect, field.name));
+        subjectColumns.append(QStringLiteral("u.") + store::nameSql(dialect, field.name));
+    }
+    QStringList ids;
+    ids.reserve(cut.ids.size());
+    for (int id : cut.ids) ids.append(QString::number(id));
+    const QString cutSubjects =
+        QStringLiteral(
+            "\"user\" AS u JOIN unnest(ARRAY[%1]::integer[]) WITH ORDINALITY AS j(id, k) "
+            "ON u.%2 = j.id")
+            .arg(ids.join(QLatin1Char(',')), store::nameSql(dialect, QStringLiteral("ID_USER")));
+
+    store::Session::ImmediateTransaction transaction(session);
+    const store::FetchResult found =
+        session.fetchAll(QStringLiteral("SELECT %1 FROM %2 ORDER BY j.k")
+                             .arg(subjectColumns.join(QStringLiteral(", ")), cutSubjects),
+                         {});
+    clipboard.emptyTable();
+    clipboard.appendRows(found.rows);
+    const bool moving = dbId != cut.sourceDbId;
+    if (moving) {
+        // They arrive exactly as they are, in one statement, ids given out
+        // in the order they were cut.
+        session.runNative(QStringLiteral("INSERT INTO \"user\" (%1, %2) SELECT %3, %4 FROM %5 "
+                                         "ORDER BY j.k")
+                              .arg(store::nameSql(dialect, QStringLiteral("ID_DBUSER")),
+                                   columns.join(QStringLiteral(", ")), QString::number(dbId),
+                                   subjectColumns.join(QStringLiteral(", ")), cutSubjects));
+        deleteInChunks(dm, cut.ids);
+    }
+    transaction.commit();
+    const int count = int(found.rows.size());
+    return {moving ? count : 0, int(cut.ids.size()) - count};
+}
+
+}  // namespace
+
 PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
     store::Session& session = dm.Norvex_Session;
     store::Table& clipboard = dm.Copy_Table;
     clipboard.close();
+    if (session.onServer()) return moveOnServer(dm, cut, dbId);
     QStringList columns;
     QStringList subjectColumns;
     for (const store::FieldDef& field : clipboard.fieldDefs()) {

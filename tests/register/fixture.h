@@ -11,15 +11,21 @@
 #include "store/quote.h"
 #include "support/modaldriver.h"
 #include "support/testenv.h"
+#include "support/teststore.h"
 
 namespace fixture {
 
 // One program run after another in the same private world: the tables of
-// a portable DB folder, the settings roots and the program folder survive
-// between runs, the application object and the data module do not.
+// a portable DB folder (or, for a test of both engines, a database of its
+// own on the test server), the settings roots and the program folder
+// survive between runs, the application object and the data module do not.
 class Program {
 public:
-    Program() { env.makePortableDbFolder(); }
+    Program() {
+        env.makePortableDbFolder();
+        if (testsupport::engineUnderTest() == testsupport::Engine::Server)
+            server_ = std::make_unique<testsupport::TestStore>();
+    }
     ~Program() { endRun(); }
 
     // Creates the application object and opens the store, as the start-up does.
@@ -27,9 +33,14 @@ public:
         app = std::make_unique<core::TKelmarApplication>();
         dm_ = std::make_unique<core::TNorvex_DataModule>();
         dm_->App = app.get();
+        if (server_) {
+            server_->open(*dm_);
+            return;
+        }
         dm_->DBPath = app->GetDBFolder();
         dm_->OpenStore(dm_->DBPath);
     }
+    bool onServer() const { return server_ != nullptr; }
     // Tears down as the end of the program does; the options are saved.
     void endRun() {
         if (dm_) QCOMPARE(dm_->DataModuleDestroy(), QStringList());
@@ -78,6 +89,7 @@ public:
     std::unique_ptr<core::TKelmarApplication> app;
 
 private:
+    std::unique_ptr<testsupport::TestStore> server_;
     std::unique_ptr<core::TNorvex_DataModule> dm_;
 };
 

@@ -28,6 +28,7 @@ class TestTransfer : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         school = program->chooseNewDatabase(QStringLiteral("Школа"));
@@ -147,14 +148,18 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QStringList>("taken");
-        QTest::newRow("copy, current row") << "copy" << "current 2" << QStringList{"Васильев"};
-        QTest::newRow("copy, two selected")
-            << "copy" << "select 2 0" << QStringList{"Андреев", "Васильев"};
-        QTest::newRow("cut, current row") << "cut" << "current 1" << QStringList{"Борисов"};
+        QTest::newRow("copy, current row") << "copy"
+                                           << "current 2" << QStringList{"Васильев"};
+        QTest::newRow("copy, two selected") << "copy"
+                                            << "select 2 0" << QStringList{"Андреев", "Васильев"};
+        QTest::newRow("cut, current row") << "cut"
+                                          << "current 1" << QStringList{"Борисов"};
         QTest::newRow("cut, one selected, the cursor on another")
-            << "cut" << "select 0, current 2" << QStringList{"Андреев"};
+            << "cut"
+            << "select 0, current 2" << QStringList{"Андреев"};
         QTest::newRow("cut, three selected")
-            << "cut" << "select 0 1 2" << QStringList{"Андреев", "Борисов", "Васильев"};
+            << "cut"
+            << "select 0 1 2" << QStringList{"Андреев", "Борисов", "Васильев"};
     }
     void copyAndCutTakeTheSelectionOrTheCurrentRow() {
         QFETCH(QString, action);
@@ -296,10 +301,7 @@ private slots:
         form->CutTest->trigger();
         openDatabase(lyceum);
         // The engine fails at the delete, after the subjects were inserted.
-        core::TNorvex_DataModule& dm = program->dm();
-        dm.Norvex_Session.runNative(
-            QStringLiteral("CREATE TEMP TRIGGER fail_delete BEFORE DELETE ON f_USER.\"USER\" "
-                           "BEGIN SELECT RAISE(ABORT, 'сбой при удалении'); END"));
+        failWith("fail_delete", "BEFORE DELETE", "", "сбой при удалении");
         form->PasteTest->trigger();
         QCOMPARE(recorder->count(), 1);
         QCOMPARE(recorder->last().title, QStringLiteral("Ошибка"));
@@ -309,7 +311,7 @@ private slots:
         QCOMPARE(form->pendingCut()->ids.size(), 2);
 
         // The cut is still there to paste once the fault is gone.
-        dm.Norvex_Session.runNative(QStringLiteral("DROP TRIGGER temp.fail_delete"));
+        dropFailure("fail_delete");
         form->PasteTest->trigger();
         QCOMPARE(names(school), QStringList{"Борисов"});
         QCOMPARE(names(lyceum), (QStringList{"Яковлев", "Андреев", "Васильев"}));
@@ -321,9 +323,7 @@ private slots:
         form->grid()->selectAll();
         form->CopyTest->trigger();
         openDatabase(lyceum);
-        program->dm().Norvex_Session.runNative(
-            QStringLiteral("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON f_USER.\"USER\" "
-                           "WHEN NEW.FIO = 'Васильев' BEGIN SELECT RAISE(ABORT, 'сбой'); END"));
+        failWith("fail_third", "BEFORE INSERT", "NEW.FIO = 'Васильев'", "сбой");
         form->PasteTest->trigger();
         QCOMPARE(recorder->last().title, QStringLiteral("Ошибка"));
         QCOMPARE(count(lyceum), 0);
@@ -406,6 +406,31 @@ private slots:
     }
 
 private:
+    // The engine refuses a change to the subjects (when the condition holds).
+    void failWith(const char* name, const char* when, const char* condition, const char* text) {
+        store::Session& session = program->dm().Norvex_Session;
+        const QString guard = *condition ? QStringLiteral(" WHEN (%1)").arg(condition) : QString();
+        if (!program->onServer()) {
+            session.runNative(QStringLiteral("CREATE TEMP TRIGGER %1 %2 ON f_USER.\"USER\"%3 BEGIN "
+                                             "SELECT RAISE(ABORT, '%4'); END")
+                                  .arg(name, when, guard, QString::fromUtf8(text)));
+            return;
+        }
+        session.runNative(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                         "$$BEGIN RAISE EXCEPTION '%2'; END$$")
+                              .arg(name, QString::fromUtf8(text)));
+        session.runNative(QStringLiteral("CREATE TRIGGER %1 %2 ON \"user\" FOR EACH ROW%3 EXECUTE "
+                                         "FUNCTION %1()")
+                              .arg(name, when, guard));
+    }
+    void dropFailure(const char* name) {
+        store::Session& session = program->dm().Norvex_Session;
+        if (!program->onServer())
+            session.runNative(QStringLiteral("DROP TRIGGER temp.%1").arg(name));
+        else
+            session.runNative(QStringLiteral("DROP TRIGGER %1 ON \"user\"").arg(name));
+    }
+
     void openDatabase(int id) {
         core::TNorvex_DataModule& dm = program->dm();
         dm.SetCurrentDB(id, id == school ? QStringLiteral("Школа") : QStringLiteral("Лицей"),
@@ -447,8 +472,8 @@ private:
     }
 
     store::FetchResult fetch(const QString& columns, int db) const {
-        return program->dm().Norvex_Session.fetchAll(
-            QStringLiteral("SELECT %1 FROM \"USER\" WHERE ID_DBUSER = :db ORDER BY ID_USER")
+        return program->dm().Norvex_Session.fetch(
+            QStringLiteral("select %1 from user where ID_DBUSER = :db order by ID_USER")
                 .arg(columns),
             {{QStringLiteral("db"), db}});
     }
@@ -456,7 +481,7 @@ private:
     QList<QStringList> subjects(int db) const {
         QList<QStringList> result;
         for (const QList<QVariant>& row :
-             fetch(QStringLiteral("FIO, AGE, SEX, \"GROUP\", Date_Test, Res"), db).rows) {
+             fetch(QStringLiteral("FIO, AGE, SEX, GROUP, Date_Test, Res"), db).rows) {
             QStringList values;
             for (const QVariant& v : row) values.append(v.isNull() ? kNull : v.toString());
             result.append(values);
@@ -482,7 +507,7 @@ private:
                                               .Norvex_Session
                                               .fetchAll(QStringLiteral("SELECT FIO FROM main.sys "
                                                                        "ORDER BY rowid"),
-                                                        {})
+                                                        {}, store::Place::Memory)
                                               .rows)
             result.append(row[0].toString());
         return result;
@@ -511,5 +536,5 @@ private:
     int lyceum = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestTransfer)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestTransfer)
 #include "tst_transfer.moc"
