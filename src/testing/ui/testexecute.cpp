@@ -32,7 +32,7 @@ Material ReadMaterial(core::TNorvex_DataModule& dm, const QString& programFolder
     const bool wasOpen = questions.active();
     const QList<QuestionRow> rows = ReadQuestionnaire(questions);
     if (!wasOpen) questions.close();
-    CheckQuestionnaire(rows, QDir(dm.DBPath).filePath(QStringLiteral("QUESTIONS.DAT")));
+    CheckQuestionnaire(rows, dm.Norvex_Session.tableLocation(QStringLiteral("QUESTIONS.DAT")));
     const QDir folder(programFolder);
     try {
         return {ReadInstruction(folder.filePath(QStringLiteral("TestInstr.rtf"))),

@@ -1,7 +1,6 @@
 #include "testing/ui/testform.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -153,7 +152,7 @@ std::array<QPushButton*, 4> TTest_Form::answerButtons() const {
 void TTest_Form::Start(const TestSubject& subject) {
     store::Table& questions = dm_.Questions_Table;
     rows_ = ReadQuestionnaire(questions);
-    CheckQuestionnaire(rows_, QDir(dm_.DBPath).filePath(QStringLiteral("QUESTIONS.DAT")));
+    CheckQuestionnaire(rows_, dm_.Norvex_Session.tableLocation(QStringLiteral("QUESTIONS.DAT")));
     subject_ = subject;
     UserId = subject.id;
     Finished = false;
