@@ -55,6 +55,16 @@ bool connectionLost(const QSqlError& error, const PGconn* conn) {
            code.startsWith(QLatin1String("57P"));
 }
 
+// A server restarted while the program stood idle has closed the socket:
+// reading what waits on it tells, without a round trip, so the next change
+// goes over a new connection instead of failing. The first read may take
+// the server's farewell message, the second meets the closed socket.
+bool stillOpen(PGconn* conn) {
+    for (int read = 0; read < 2; ++read)
+        if (PQconsumeInput(conn) == 0) return false;
+    return PQstatus(conn) == CONNECTION_OK;
+}
+
 QString withHint(const QString& reason) {
     if (reason.contains(QLatin1String("password")) || reason.contains(QLatin1String("парол")))
         return reason + QStringLiteral(
@@ -151,8 +161,8 @@ void ServerLink::setLockTimeout(int ms) {
 
 void ServerLink::ensureConnected() {
     if (inTransaction_) return;
-    const PGconn* conn = connectionOf(database());
-    if (!lost_ && conn && PQstatus(conn) == CONNECTION_OK) return;
+    PGconn* conn = connectionOf(database());
+    if (!lost_ && conn && stillOpen(conn)) return;
     open();
 }
 

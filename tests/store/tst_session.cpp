@@ -37,6 +37,17 @@ QStringList column(Session& s, const QString& sql) {
 #define SERVER_ONLY() \
     if (engineUnderTest() != Engine::Server) QSKIP("a fault of the server")
 
+// The server process of a connection has ended.
+bool serverProcessGone(const QString& pid) {
+    Session probe;
+    probe.openServer(*testsupport::testServer(QStringLiteral("postgres")),
+                     Session::TableCheck::Skipped);
+    return probe.fetchAll("select count(*) from pg_stat_activity where pid = " + pid, {})
+               .rows.front()
+               .value(0)
+               .toInt() == 0;
+}
+
 QString errorOf(const std::function<void()>& f) {
     try {
         f();
@@ -138,12 +149,14 @@ private slots:
                           .arg(d));
         // Never tested: no date at all, which comes before every text.
         s.execute("insert into user (ID_DBUSER, FIO) values ( 1 , 'без даты' )");
-        QCOMPARE(column(s, "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
-                           "order by Date_Test NOCASE"),
+        QCOMPARE(column(s,
+                        "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
+                        "order by Date_Test NOCASE"),
                  (QStringList{"null", "", "не был", "01.12.2006", "05.03.2007", "17.03.2007",
                               "28.02.2008"}));
-        QCOMPARE(column(s, "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
-                           "order by Date_Test DESC NOCASE"),
+        QCOMPARE(column(s,
+                        "select coalesce(Date_Test, 'null') from user where id_dbuser = 1 "
+                        "order by Date_Test DESC NOCASE"),
                  (QStringList{"28.02.2008", "17.03.2007", "05.03.2007", "01.12.2006", "не был", "",
                               "null"}));
     }
@@ -244,7 +257,8 @@ private slots:
         Session waiter;
         open(waiter);
         waiter.setLockRetry(15, 20);
-        const QString update = QStringLiteral("update user set AGE = 15 where ID_USER = %1").arg(id);
+        const QString update =
+            QStringLiteral("update user set AGE = 15 where ID_USER = %1").arg(id);
         auto transaction = std::make_unique<Session::ImmediateTransaction>(holder);
         holder.execute(update);
         QElapsedTimer timer;
@@ -495,8 +509,9 @@ private slots:
         if (engineUnderTest() == Engine::Files) {
             QCOMPARE(QDir(db_).entryList(QDir::Files).size(), 7);
         } else {
-            QCOMPARE(column(s, "select count(*) from information_schema.tables where "
-                               "table_name = 'sys'"),
+            QCOMPARE(column(s,
+                            "select count(*) from information_schema.tables where "
+                            "table_name = 'sys'"),
                      QStringList{"0"});
         }
         // The store's tables and the memory tables are written in one
@@ -585,11 +600,21 @@ private slots:
                  qPrintable(message));
         s.execute("insert into DB (NAME) values ( 'после' )");
         // A read is repeated over a new connection at once.
-        testsupport::runOnTestServer("select pg_terminate_backend(pid) from pg_stat_activity "
-                                     "where datname = '" + store_->server().database + "'");
+        testsupport::runOnTestServer(
+            "select pg_terminate_backend(pid) from pg_stat_activity "
+            "where datname = '" +
+            store_->server().database + "'");
         const store::FetchResult names = s.fetch("select NAME from DB");
         QCOMPARE(names.rows.size(), size_t(1));
         QCOMPARE(names.rows.front().value(0).toString(), "после");
+        // A connection the server closed while the program stood idle (a
+        // restart overnight) is made again before a change, which goes
+        // through.
+        const QString again = column(s, "select pg_backend_pid()").first();
+        testsupport::runOnTestServer("select pg_terminate_backend(" + again + ")");
+        QTRY_VERIFY(serverProcessGone(again));
+        s.execute("insert into DB (NAME) values ( 'утром' )");
+        QCOMPARE(column(s, "select count(*) from DB"), QStringList{"2"});
     }
 
     // A user the server lets read but not write gets a message about rights.
