@@ -37,10 +37,13 @@ std::optional<QString> CheckDBDeletion(int rowId, int openDBId) {
 }
 
 std::optional<int> FindDBByName(store::Session& session, const QString& name) {
-    const store::FetchResult found = session.fetchAll(
-        QStringLiteral(
-            "SELECT ID_DB FROM \"DB\" WHERE NAME = :name COLLATE RUNOCASE ORDER BY ID_DB "
-            "LIMIT 1"),
+    // CheckDBName refuses such a name; the server could not even compare it.
+    if (name.contains(QChar(0))) return std::nullopt;
+    // In the program's dialect, so either engine compares by its Russian
+    // rules ignoring letter case.
+    const store::FetchResult found = session.fetch(
+        QStringLiteral("select ID_DB from DB where NAME = :name COLLATE RUNOCASE order by ID_DB "
+                       "LIMIT 1"),
         {{QStringLiteral("name"), name}});
     if (found.rows.empty()) return std::nullopt;
     return found.rows.front().value(0).toInt();

@@ -65,6 +65,15 @@ bool stillOpen(PGconn* conn) {
     return PQstatus(conn) == CONNECTION_OK;
 }
 
+// The server stores no character with the code 0, and a statement would end
+// at it: refused before it is sent, in words.
+void refuseZeroCharacter(const QString& text) {
+    if (text.contains(QChar(0)))
+        throw EngineError(QStringLiteral(
+            "Изменения не сохранены: текст содержит недопустимый управляющий символ (код U+0000), "
+            "который сервер базы данных не хранит. Удалите его и повторите ввод."));
+}
+
 QString withHint(const QString& reason) {
     if (reason.contains(QLatin1String("password")) || reason.contains(QLatin1String("парол")))
         return reason + QStringLiteral(
@@ -206,6 +215,7 @@ void ServerLink::checkSchema() {
 }
 
 int ServerLink::exec(const QString& sql) {
+    refuseZeroCharacter(sql);
     ensureConnected();
     QSqlQuery query(database());
     if (!query.exec(sql)) raise(query.lastError());
@@ -213,11 +223,14 @@ int ServerLink::exec(const QString& sql) {
 }
 
 void ServerLink::run(QSqlQuery& query) {
+    for (const QVariant& value : query.boundValues())
+        if (value.typeId() == QMetaType::QString) refuseZeroCharacter(value.toString());
     if (!query.exec()) raise(query.lastError());
 }
 
 FetchResult ServerLink::fetch(const QString& sql, const QMap<QString, QVariant>& params) {
     const QString text = bindLiterals(sql, params);
+    refuseZeroCharacter(text);
     for (int attempt = 1;; ++attempt) {
         ensureConnected();
         QSqlQuery query(database());

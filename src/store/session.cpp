@@ -341,8 +341,12 @@ QSqlQuery Session::prepareNative(const QString& nativeSql, Place place) {
 
 void Session::run(QSqlQuery& query) {
     busyRetries_ = 0;
-    if (!query.exec()) raise(query);
-    noteInsert(query.lastQuery(), server_ && !isMemoryQuery(query) ? Place::Store : Place::Memory);
+    const bool onServer = server_ && !isMemoryQuery(query);
+    if (onServer)
+        server_->run(query);
+    else if (!query.exec())
+        raise(query);
+    noteInsert(query.lastQuery(), onServer ? Place::Store : Place::Memory);
 }
 
 void Session::runNative(const QString& sql, Place place) {

@@ -17,6 +17,7 @@
 #include "support/modaldriver.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -30,6 +31,7 @@ class TestDBForms : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testsupport::TestEnvironment> env_;
+    std::unique_ptr<testsupport::TestStore> store_;
     std::unique_ptr<core::TKelmarApplication> app_;
     std::unique_ptr<core::TNorvex_DataModule> dm_;
     std::unique_ptr<testsupport::ModalDriver> driver_;
@@ -82,13 +84,13 @@ class TestDBForms : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         env_ = std::make_unique<testsupport::TestEnvironment>();
-        const QString db = env_->makePortableDbFolder() + "/";
+        store_ = std::make_unique<testsupport::TestStore>();
         app_ = std::make_unique<core::TKelmarApplication>();
         dm_ = std::make_unique<core::TNorvex_DataModule>();
         dm_->App = app_.get();
-        dm_->DBPath = db;
-        dm_->OpenStore(db);
+        store_->open(*dm_);
         announced_.clear();
         connect(dm_.get(), &core::TNorvex_DataModule::currentDatabaseChanged, this,
                 [this](core::CurrentDBSource source) {
@@ -103,6 +105,7 @@ private slots:
         driver_.reset();
         dm_.reset();
         app_.reset();
+        store_.reset();
         env_.reset();
     }
 
@@ -374,7 +377,7 @@ private slots:
         addDatabase(QStringLiteral("Старая"));
         addDatabase(QStringLiteral("Удалённая"));
         store::Session other;
-        other.open(dm().DBPath);
+        store_->open(other);
         other.execute("insert into DB (NAME) values ( 'Новая' )");
         other.execute("delete from DB where NAME = 'Удалённая'");
         databases::TDB_Form form(dm(), true);
@@ -386,7 +389,7 @@ private slots:
     void duplicateTestAsksTheEngine() {
         addDatabase(QStringLiteral("Лицей"));
         store::Session other;
-        other.open(dm().DBPath);
+        store_->open(other);
         other.execute("insert into DB (NAME) values ( 'Школа 5' )");
         databases::TAddDB_Form dialog(dm(), QStringLiteral("Add"));
         dialog.show();
@@ -414,7 +417,7 @@ private slots:
         form.show();
         selectRow(child<ui::DBGrid>(form, "DB_Grid"), QStringLiteral("Вторая"));
         store::Session other;
-        other.open(dm().DBPath);
+        store_->open(other);
         other.execute("delete from DB where NAME = 'Вторая'");
         ui::DialogRecorder recorder;
         driver_->on<databases::TAddDB_Form>([](databases::TAddDB_Form& dialog) {
@@ -470,9 +473,13 @@ private slots:
         child<QPushButton>(dialog, "OK_Button")->click();
         QVERIFY(!dialog.isVisible());
         store::Session other;
-        other.open(dm().DBPath);
+        store_->open(other);
         const store::FetchResult stored =
-            other.fetchAll("select NAME, length(NAME), hex(NAME) from DB", {});
+            other.fetchAll(store_->engine() == testsupport::Engine::Files
+                               ? "select NAME, length(NAME), hex(NAME) from DB"
+                               : "select NAME, length(NAME), upper(encode(convert_to(NAME, "
+                                 "'UTF8'), 'hex')) from db",
+                           {});
         QCOMPARE(stored.rows.front().value(0).toString(), QString(149, u'ж') + smile);
         QCOMPARE(stored.rows.front().value(1).toInt(), 150);
         QVERIFY(stored.rows.front().value(2).toString().endsWith("F09F9880"));
@@ -508,5 +515,5 @@ private slots:
     }
 };
 
-ZARVELIN_TEST_MAIN(TestDBForms)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestDBForms)
 #include "tst_dbforms.moc"

@@ -224,6 +224,35 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // The table files keep a zero character as typed; the server refuses
+    // it in words instead of cutting the statement there.
+    void zeroCharacterIsKeptOrRefusedInWords() {
+        Session s;
+        open(s);
+        const QString name = QString("Школа") + QChar(0) + "5";
+        const QStringList messages = {
+            errorOf([&] {
+                s.execute("insert into DB (NAME) values ( :name )", {{"name", name}});
+            }),
+            errorOf([&] {
+                QSqlQuery insert = s.prepare("insert into DB (NAME) values ( ? )");
+                insert.addBindValue(name);
+                s.run(insert);
+            })};
+        const store::FetchResult stored = s.fetch("select NAME from DB");
+        if (engineUnderTest() == Engine::Files) {
+            QCOMPARE(messages, (QStringList{QString(), QString()}));
+            QCOMPARE(stored.rows.size(), size_t(2));
+            QCOMPARE(stored.rows.front().value(0).toString(), name);
+        } else {
+            const QString refused = QStringLiteral(
+                "Изменения не сохранены: текст содержит недопустимый управляющий символ (код "
+                "U+0000), который сервер базы данных не хранит. Удалите его и повторите ввод.");
+            QCOMPARE(messages, (QStringList{refused, refused}));
+            QCOMPARE(stored.rows.size(), size_t(0));
+        }
+    }
+
     void widthsCountCharactersNotBytes() {
         Session s;
         open(s);
