@@ -41,6 +41,13 @@ public:
         dm_->OpenStore(dm_->DBPath);
     }
     bool onServer() const { return server_ != nullptr; }
+    // Another copy of the program on the same store.
+    void openOther(store::Session& session) const {
+        if (server_)
+            server_->open(session);
+        else
+            session.open(dm_->DBPath);
+    }
     // Tears down as the end of the program does; the options are saved.
     void endRun() {
         if (dm_) QCOMPARE(dm_->DataModuleDestroy(), QStringList());

@@ -26,6 +26,7 @@ class TestGroupForm : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         driver = std::make_unique<testsupport::ModalDriver>();
@@ -224,7 +225,7 @@ private slots:
         program->dm().Norvex_Session.execute(
             QStringLiteral("insert into GROUP (NAME) values ('Старая')"));
         store::Session other;
-        other.open(program->dm().DBPath);
+        program->openOther(other);
         other.execute(QStringLiteral("insert into GROUP (NAME) values ('Новая')"));
         ui::DialogRecorder boxes;
         boxes.queueInput(QStringLiteral("Старая-2"));
@@ -250,5 +251,5 @@ private:
     std::unique_ptr<testsupport::ModalDriver> driver;
 };
 
-ZARVELIN_TEST_MAIN(TestGroupForm)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestGroupForm)
 #include "tst_groupform.moc"

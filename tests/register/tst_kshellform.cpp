@@ -67,6 +67,7 @@ class TestKShellForm : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         driver = std::make_unique<testsupport::ModalDriver>();
@@ -634,7 +635,9 @@ private slots:
         });
         form->About->trigger();
         QCOMPARE(shown, (QStringList{"О программе", "Зарвелин", "Версия " + shell::kProductVersion,
-                                     program->env.programFolder() + "/DB/"}));
+                                     program->dm().DBPath}));
+        QCOMPARE(program->dm().DBPath, program->onServer() ? program->dm().Norvex_Session.location()
+                                                           : program->env.programFolder() + "/DB/");
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
                     .match(shell::kProductVersion)
                     .hasMatch());
@@ -646,5 +649,5 @@ private:
     std::unique_ptr<testsupport::ModalDriver> driver;
 };
 
-ZARVELIN_TEST_MAIN(TestKShellForm)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestKShellForm)
 #include "tst_kshellform.moc"

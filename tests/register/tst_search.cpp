@@ -29,6 +29,7 @@ class TestSearch : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         program->chooseNewDatabase(QStringLiteral("Школа"));
@@ -286,5 +287,5 @@ private:
     int moves = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestSearch)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestSearch)
 #include "tst_search.moc"

@@ -60,6 +60,7 @@ class TestUserForm : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         driver = std::make_unique<testsupport::ModalDriver>();
@@ -478,7 +479,10 @@ private slots:
         QCOMPARE(r.modalResult, int(ui::Ok));
         QCOMPARE(readSubject(program->dm(), r.subjectId).fio, name);
         const store::FetchResult raw = program->dm().Norvex_Session.fetchAll(
-            QStringLiteral("select length(FIO), hex(FIO) from user where ID_USER = %1")
+            (program->onServer()
+                 ? QStringLiteral("select length(fio), upper(encode(convert_to(fio, 'UTF8'), "
+                                  "'hex')) from \"user\" where id_user = %1")
+                 : QStringLiteral("select length(FIO), hex(FIO) from user where ID_USER = %1"))
                 .arg(r.subjectId),
             {});
         QCOMPARE(raw.rows.front().value(0).toInt(), 200);
@@ -492,7 +496,7 @@ private slots:
         const int gone = program->addSubject(QStringLiteral("Борисов"), 21, QStringLiteral("М"));
         program->dm().ReopenSubjectList(gone);
         store::Session other;
-        other.open(program->dm().DBPath);
+        program->openOther(other);
         other.execute(QStringLiteral("delete from user where ID_USER = %1").arg(gone));
         ui::DialogRecorder boxes;
         driver->on<TUser_Form>([](TUser_Form& f) {
@@ -515,10 +519,16 @@ private slots:
             f.Fio_Edit->setText(QStringLiteral("Иванов"));
             fixture::choose(f.Sex_ComboBox, QStringLiteral("Мужской"));
             QTest::keyClicks(f.Age_SpinEdit, QStringLiteral("20"));
-            program->dm().Norvex_Session.runNative(QStringLiteral("PRAGMA query_only = 1"));
+            program->dm().Norvex_Session.runNative(
+                program->onServer()
+                    ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+                    : QStringLiteral("PRAGMA query_only = 1"));
             QTest::mouseClick(f.Ok_Button, Qt::LeftButton);
             QVERIFY(f.isVisible());
-            program->dm().Norvex_Session.runNative(QStringLiteral("PRAGMA query_only = 0"));
+            program->dm().Norvex_Session.runNative(
+                program->onServer()
+                    ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE")
+                    : QStringLiteral("PRAGMA query_only = 0"));
             f.reject();
         });
         ui::DialogRecorder boxes;
@@ -551,5 +561,5 @@ private:
     int dbId = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestUserForm)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestUserForm)
 #include "tst_userform.moc"
