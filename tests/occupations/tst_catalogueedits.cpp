@@ -7,6 +7,7 @@
 #include "results/maptable.h"
 #include "store/quote.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 
 using occupations::kNewOccupation;
 using occupations::OccupationEntry;
@@ -28,6 +29,7 @@ class TestCatalogueEdits : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         catalogue::replace(dm(), kCatalogue);
@@ -255,5 +257,5 @@ private:
     std::unique_ptr<fixture::Program> program;
 };
 
-ZARVELIN_TEST_MAIN(TestCatalogueEdits)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestCatalogueEdits)
 #include "tst_catalogueedits.moc"

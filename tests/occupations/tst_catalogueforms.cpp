@@ -28,6 +28,7 @@
 #include "results/ui/resultform.h"
 #include "support/filelock.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "ui/dialogs.h"
 #include "ui/sortheader.h"
@@ -101,6 +102,7 @@ class TestCatalogueForms : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         program->chooseNewDatabase(QStringLiteral("Школа"));
@@ -203,6 +205,7 @@ private slots:
     // everything is released; a rebuild refused leaves the box enabled and
     // as the map shows it.
     void mapViewerFailures() {
+        ZARVELIN_FILES_ONLY("another program's lock on a table file");
         dm().Norvex_Session.setLockRetry(1, 1);
         testsupport::FileLock lock(program->env.programFolder() +
                                    QStringLiteral("/DB/Occupations.DAT"));
@@ -641,6 +644,7 @@ private slots:
     // An order the engine refuses (another program holds the catalogue) is
     // reported, and the markers go on showing the order the list was in.
     void refusedOrderKeepsTheMarkers() {
+        ZARVELIN_FILES_ONLY("another program's lock on a table file");
         ui::DialogRecorder recorder;
         testsupport::FileLock lock(program->env.programFolder() +
                                    QStringLiteral("/DB/Occupations.DAT"));
@@ -779,5 +783,5 @@ private:
     std::unique_ptr<shell::TKShell_Form> mainForm;
 };
 
-ZARVELIN_TEST_MAIN(TestCatalogueForms)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestCatalogueForms)
 #include "tst_catalogueforms.moc"

@@ -10,6 +10,7 @@
 #include "results/typetable.h"
 #include "store/datasetmodel.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "testing/scorefixture.h"
 
 using results::CellMarks;
@@ -86,6 +87,7 @@ class TestMapTable : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { ZARVELIN_REQUIRE_ENGINE(); }
     void layout_data() {
         QTest::addColumn<QList<MapType>>("types");
         QTest::addColumn<QList<MapOccupation>>("occupations");
@@ -368,5 +370,5 @@ private slots:
     }
 };
 
-ZARVELIN_TEST_MAIN(TestMapTable)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestMapTable)
 #include "tst_maptable.moc"

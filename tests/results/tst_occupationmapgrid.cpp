@@ -7,6 +7,7 @@
 #include "results/maptable.h"
 #include "results/ui/occupationmapgrid.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "testing/scorefixture.h"
 #include "ui/twolevelheader.h"
@@ -64,6 +65,7 @@ class TestOccupationMapGrid : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         core::TNorvex_DataModule& dm = program->dm();
@@ -206,5 +208,5 @@ private:
     std::unique_ptr<OccupationMapGrid> grid;
 };
 
-ZARVELIN_TEST_MAIN(TestOccupationMapGrid)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestOccupationMapGrid)
 #include "tst_occupationmapgrid.moc"

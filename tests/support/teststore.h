@@ -73,6 +73,11 @@ void runOnTestServer(const QString& sql);
 
 }  // namespace testsupport
 
+// A test of what only table files do (damaged files, another program's file
+// lock) skips on the server, saying why.
+#define ZARVELIN_FILES_ONLY(why) \
+    if (testsupport::engineUnderTest() != testsupport::Engine::Files) QSKIP(why)
+
 // In a test's init(): the server half skips (or fails under scripts/test)
 // when there is no test server.
 #define ZARVELIN_REQUIRE_ENGINE()                                             \

@@ -13,6 +13,7 @@
 #include "sessionfixture.h"
 #include "support/modaldriver.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "testing/ui/instrform.h"
 #include "testing/ui/testexecute.h"
@@ -42,6 +43,7 @@ class TestTestExecute : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<session::Program>();
         boxes = std::make_unique<ui::DialogRecorder>();
         driver = std::make_unique<testsupport::ModalDriver>();
@@ -207,7 +209,13 @@ private slots:
         QCOMPARE(trail.steps, QStringList());
         QCOMPARE(boxes->count(), 1);
         QCOMPARE(boxes->last().title, QStringLiteral("Ошибка"));
-        QCOMPARE(boxes->last().text, message.arg(folder));
+        QString expected = message.arg(folder);
+        if (program->onServer() && damage.startsWith(QStringLiteral("delete")))
+            expected = QStringLiteral(
+                           "В анкете нет ни одного утверждения (таблица «QUESTIONS на "
+                           "сервере базы данных (%1)» пуста). Тестирование невозможно.")
+                           .arg(program->dm().DBPath);
+        QCOMPARE(boxes->last().text, expected);
         QCOMPARE(program->subjectCount(), 0);
         QVERIFY(mainForm->isVisible());
     }
@@ -337,5 +345,5 @@ private:
     int results = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestTestExecute)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestTestExecute)
 #include "tst_testexecute.moc"

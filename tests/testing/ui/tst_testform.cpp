@@ -10,6 +10,7 @@
 #include "support/filelock.h"
 #include "support/modaldriver.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "testing/ui/instrform.h"
 #include "testing/ui/testform.h"
 #include "ui/dialogs.h"
@@ -71,6 +72,7 @@ class TestTestForm : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<session::Program>();
         subjectId = program->addSubject(QStringLiteral("Петров Пётр"), 15, QStringLiteral("М"));
         boxes = std::make_unique<ui::DialogRecorder>();
@@ -284,6 +286,7 @@ private slots:
     // The store fails: the window stays open with every answer, records
     // nothing more, and the next close stores.
     void aFailedStoreKeepsTheWindowOpen() {
+        ZARVELIN_FILES_ONLY("another program's lock on a table file (the server: tst_serverstop)");
         program->dm().Norvex_Session.setLockRetry(1, 10);
         testsupport::FileLock lock(program->env.programFolder() + QStringLiteral("/DB/USER.DAT"));
         driver->on<TTest_Form>([&](TTest_Form& f) {
@@ -418,5 +421,5 @@ private:
     int subjectId = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestTestForm)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestTestForm)
 #include "tst_testform.moc"
