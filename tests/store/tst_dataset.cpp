@@ -46,8 +46,7 @@ private slots:
         QTest::newRow("lock outlasts every retry") << true;
     }
     void lockAfterCommitStillReportsTheSave() {
-        if (store_->engine() == testsupport::Engine::Server)
-            QSKIP("a fault of table files: on the server a read never waits for a lock");
+        ZARVELIN_FILES_ONLY("a fault of table files: on the server a read never waits for a lock");
         QFETCH(bool, lockOutlastsRetries);
         session_->setLockRetry(2, 5);
         Table groups(*session_, "Group_Table", "GROUP");

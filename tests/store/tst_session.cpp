@@ -32,8 +32,7 @@ QStringList column(Session& s, const QString& sql) {
 }
 
 // Skips a test of a fault that only one engine can have.
-#define FILES_ONLY() \
-    if (engineUnderTest() != Engine::Files) QSKIP("a fault of table files")
+#define FILES_ONLY() ZARVELIN_FILES_ONLY("a fault of table files")
 #define SERVER_ONLY() \
     if (engineUnderTest() != Engine::Server) QSKIP("a fault of the server")
 
