@@ -24,8 +24,8 @@ namespace {
 QString lostText(const store::ServerSettings& server) {
     return QStringLiteral(
                "Связь с сервером базы данных (сервер «%1», порт 5432, база данных "
-               "«zarvelin», пользователь «zarvelin») прервалась (")
-        .arg(server.host);
+               "«%2», пользователь «zarvelin») прервалась (")
+        .arg(server.host, server.database);
 }
 const QString kNotSaved = QStringLiteral(
     "Действие не выполнено, его изменения не сохранены. Проверьте, что сервер запущен и доступен "
@@ -38,23 +38,28 @@ class TestServerStop : public QObject {
 
     std::unique_ptr<testsupport::OwnCluster> cluster_;
     store::ServerSettings server_;
+    int serial_ = 0;
 
 private slots:
+    // One cluster for every case, each in a database of its own.
+    void initTestCase() { cluster_ = std::make_unique<testsupport::OwnCluster>(); }
+    void cleanupTestCase() { cluster_.reset(); }
     void init() {
-        cluster_ = std::make_unique<testsupport::OwnCluster>();
         if (!cluster_->failure().isEmpty()) {
             if (testsupport::serverRequired()) QFAIL(qPrintable(cluster_->failure()));
             QSKIP(qPrintable(cluster_->failure()));
         }
-        server_ = cluster_->createStore(QStringLiteral("zarvelin"));
+        server_ = cluster_->createStore(QStringLiteral("zarvelin_%1").arg(++serial_));
     }
-    void cleanup() { cluster_.reset(); }
 
     // The server stops while a statement changes the subjects: when (e.g.
     // "BEFORE DELETE") says at which change, condition at which row.
     void stopServerAt(store::Session& session, const QString& when, const QString& condition) {
+        // The stopping server may end the command's shell too, which fails
+        // the COPY; the statement then waits to be ended with the rest.
         session.runNative(QStringLiteral("CREATE FUNCTION stop_server() RETURNS trigger LANGUAGE "
-                                         "plpgsql AS $$BEGIN COPY (SELECT 1) TO PROGRAM %1; "
+                                         "plpgsql AS $$BEGIN BEGIN COPY (SELECT 1) TO PROGRAM %1; "
+                                         "EXCEPTION WHEN OTHERS THEN NULL; END; "
                                          "PERFORM pg_sleep(60); RETURN NULL; END$$")
                               .arg(store::sqlQuote(cluster_->stopCommand())));
         session.runNative(QStringLiteral("CREATE TRIGGER stop_server %1 ON \"user\" FOR EACH ROW%2 "
