@@ -12,6 +12,7 @@
 #include "register/kshellform.h"
 #include "results/catalogue.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "ui/dialogs.h"
 
 using shell::TKShell_Form;
@@ -50,6 +51,7 @@ class TestDbReport : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         program->chooseNewDatabase(QStringLiteral("Школа № 5"));
@@ -238,9 +240,10 @@ private slots:
             QVERIFY(QFile::remove(program->env.programFolder() +
                                   QStringLiteral("/Templates/Zarvelin_DB.xltx")));
         if (failure == "questionnaire")
-            dm.Norvex_Session.execute(QStringLiteral(
-                "update Questions set TypeQuestion = 9 where rowid = (select min(rowid) from "
-                "Questions)"));
+            dm.Norvex_Session.execute(
+                QStringLiteral("update Questions set TypeQuestion = 9 where %1 = (select min(%1) "
+                               "from Questions)")
+                    .arg(dm.Norvex_Session.rowIdSql("QUESTIONS", store::Place::Store)));
         if (failure == "no program") platform::failRecordedShellOpens(true);
         openForm();
         dm.User_Query.setRecNo(1);
@@ -285,5 +288,5 @@ private:
     std::unique_ptr<TKShell_Form> form;
 };
 
-ZARVELIN_TEST_MAIN(TestDbReport)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestDbReport)
 #include "tst_dbreport.moc"

@@ -21,6 +21,7 @@
 #include "results/ui/resultform.h"
 #include "support/filelock.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -94,6 +95,7 @@ class TestResultForm : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         program->app->Security.IsAdmin = true;
@@ -365,6 +367,7 @@ private slots:
     // A map that cannot be rebuilt (another program holds the catalogue)
     // stays as it was, and so does the box.
     void failedRebuildKeepsTheBoxAsTheMap() {
+        ZARVELIN_FILES_ONLY("another program's lock on a table file");
         core::TNorvex_DataModule& dm = program->dm();
         catalogue::replace(dm, kCatalogue);
         openSubject(kWant, kCan);
@@ -692,6 +695,7 @@ private slots:
 
     // The tables are closed and "occ" deleted when the catalogue cannot be read.
     void catalogueQueryFails() {
+        ZARVELIN_FILES_ONLY("another program's lock on a table file");
         core::TNorvex_DataModule& dm = program->dm();
         openSubject(kWant, kCan);
         // A map left by an earlier window, to see it go.
@@ -784,5 +788,5 @@ private:
     int subject = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestResultForm)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestResultForm)
 #include "tst_resultform.moc"

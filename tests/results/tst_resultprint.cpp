@@ -21,6 +21,7 @@
 #include "results/ui/profilechartview.h"
 #include "results/ui/resultform.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "ui/dialogs.h"
 
 using occupations::TOccupDesc_Form;
@@ -115,6 +116,7 @@ class TestResultPrint : public QObject {
 
 private slots:
     void init() {
+        ZARVELIN_REQUIRE_ENGINE();
         program = std::make_unique<fixture::Program>();
         program->startRun();
         program->app->Security.IsAdmin = true;
@@ -482,5 +484,5 @@ private:
     int subject = 0;
 };
 
-ZARVELIN_TEST_MAIN(TestResultPrint)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestResultPrint)
 #include "tst_resultprint.moc"
