@@ -13,6 +13,7 @@
 #include "support/modaldriver.h"
 #include "support/testenv.h"
 #include "support/testmain.h"
+#include "support/teststore.h"
 #include "support/widgets.h"
 #include "ui/dialogs.h"
 
@@ -32,12 +33,35 @@ core::EntryStages programStages(std::optional<bool>& mainFormAdmin) {
     return stages;
 }
 
+// The store the start-up finds: the portable DB folder, or the server that
+// the machine-wide settings name.
+struct StartUpStore {
+    explicit StartUpStore(const testsupport::TestEnvironment& env) {
+        if (testsupport::engineUnderTest() == testsupport::Engine::Files) {
+            folder = env.makePortableDbFolder();
+            return;
+        }
+        server.emplace();
+        testsupport::writeDataServerSettings(env.machineSettingsDir(), server->server());
+    }
+    void open(store::Session& session) const {
+        if (server)
+            server->open(session);
+        else
+            session.open(folder);
+    }
+    QString folder;
+    std::optional<testsupport::TestStore> server;
+};
+
 }  // namespace
 
 class TestEntryWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { ZARVELIN_REQUIRE_ENGINE(); }
+
     // The log-in window and the chooser in the order of the start-up; a
     // cancel in either ends the program quietly with status 0.
     void cancelEndsQuietly_data() {
@@ -48,7 +72,7 @@ private slots:
     void cancelEndsQuietly() {
         QFETCH(bool, inLogin);
         testsupport::TestEnvironment env;
-        env.makePortableDbFolder();
+        const StartUpStore store(env);
         ui::DialogRecorder recorder;
         std::optional<bool> mainFormAdmin;
         testsupport::ModalDriver driver;
@@ -71,10 +95,10 @@ private slots:
     // administrator's chooser and on to the main window with the flag.
     void administratorReachesTheMainWindow() {
         testsupport::TestEnvironment env;
-        const QString db = env.makePortableDbFolder();
+        const StartUpStore store(env);
         {
             store::Session session;
-            session.open(db);
+            store.open(session);
             session.execute(QStringLiteral("insert into DB (NAME) values ('Школа')"));
         }
         ui::DialogRecorder recorder;
@@ -102,5 +126,5 @@ private slots:
     }
 };
 
-ZARVELIN_TEST_MAIN(TestEntryWindows)
+ZARVELIN_TEST_MAIN_BOTH_ENGINES(TestEntryWindows)
 #include "tst_entrywindows.moc"
