@@ -48,6 +48,9 @@ void answerOnce(TTest_Form& f, int value, Way way) {
             QTest::keyClick(session::keyTarget(f), key, Qt::KeypadModifier);
             break;
         case Way::Accelerators:
+            // Accelerators reach the active window only, which a busy
+            // machine makes it a moment after it is shown.
+            QVERIFY(QTest::qWaitForWindowActive(&f));
             // An accelerator presses its button visibly before it clicks.
             QTest::keyClick(session::keyTarget(f), key, Qt::AltModifier);
             QTRY_COMPARE(f.StatementIndex, before + 1);
