@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "store/session.h"
+#include "support/teststore.h"
 
 namespace tooltest {
 
@@ -41,3 +42,11 @@ void insertRows(store::Session& session, const QString& table, const QStringList
                 const QList<QList<QVariant>>& rows);
 
 }  // namespace tooltest
+
+// At the start of a test that needs the throw-away server: skips without
+// one (fails under scripts/test). A macro, so the skip leaves the test.
+#define TOOLTEST_REQUIRE_SERVER()                                     \
+    do {                                                              \
+        testsupport::setEngineUnderTest(testsupport::Engine::Server); \
+        ZARVELIN_REQUIRE_ENGINE();                                    \
+    } while (false)

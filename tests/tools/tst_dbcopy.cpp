@@ -103,17 +103,11 @@ QStringList lastLines(const QStringList& lines, qsizetype count) {
 class TestDbCopy : public QObject {
     Q_OBJECT
 
-private:
-    void requireServer() {
-        testsupport::setEngineUnderTest(Engine::Server);
-        ZARVELIN_REQUIRE_ENGINE();
-    }
-
 private slots:
     // A DB folder copied onto the server and back into a new folder
     // arrives whole: every row of every table, keys and texts unchanged.
     void roundTripKeepsEveryRow() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const auto source = fixtureFolder();
         const auto server = newStore(Engine::Server);
         const StoreContent original = contentOfFolder(source->folder());
@@ -145,7 +139,7 @@ private slots:
 
     // The server gives out keys after the copied ones, never one of them.
     void keysContinueAfterTheCopiedOnes() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const auto source = fixtureFolder();
         const auto server = newStore(Engine::Server);
         QCOMPARE(runDbCopy(QStringList{QStringLiteral("to-server"), source->folder()} +
@@ -172,7 +166,7 @@ private slots:
     // Entered data in the target is replaced only when the copy is told to;
     // refused, the copy changes nothing there.
     void enteredDataNeedsOverwrite() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const auto first = fixtureFolder();
         const auto server = newStore(Engine::Server);
         const QStringList options = serverOptions(server->server());
@@ -218,7 +212,7 @@ private slots:
     // A copy that fails half-way leaves the target as it was, and a folder
     // it would have to guess at is not touched.
     void failedCopyChangesNothing() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const auto server = newStore(Engine::Server);
         const QStringList options = serverOptions(server->server());
         const StoreContent before = contentOfServer(server->server());

@@ -82,17 +82,11 @@ int publicTables(const store::ServerSettings& server) {
 class TestDbServer : public QObject {
     Q_OBJECT
 
-private:
-    void requireServer() {
-        testsupport::setEngineUnderTest(Engine::Server);
-        ZARVELIN_REQUIRE_ENGINE();
-    }
-
 private slots:
     // The first run creates and fills everything, the second finds it all
     // in place and changes nothing; the program then opens the database.
     void secondRunChangesNothing() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const EmptyDatabase database;
         const ToolRun first = runDbServer(serverOptions(database.server()));
         QVERIFY2(first.exitCode == 0, qPrintable(first.err.join(u'\n')));
@@ -131,7 +125,7 @@ private slots:
 
     // A table emptied on the server is filled again; the others stay.
     void fillsOnlyAnEmptyShippedTable() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const EmptyDatabase database;
         QCOMPARE(runDbServer(serverOptions(database.server())).exitCode, 0);
         {
@@ -152,7 +146,7 @@ private slots:
     // Russian texts need a UTF8 database: another one is refused before
     // anything is created in it.
     void refusesADatabaseNotInUtf8() {
-        requireServer();
+        TOOLTEST_REQUIRE_SERVER();
         const EmptyDatabase database(QStringLiteral("SQL_ASCII"));
         const ToolRun run = runDbServer(serverOptions(database.server()));
         QCOMPARE(run.exitCode, 1);
@@ -170,6 +164,7 @@ private slots:
     void failuresSayWhy_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
+        // "*" stands for the client library's own words.
         QTest::addColumn<QString>("complaint");
         QTest::newRow("no server")
             << QStringList{QStringLiteral("-h"), QStringLiteral("/nonexistent/zarvelin"),
@@ -178,9 +173,7 @@ private slots:
             << QStringLiteral(
                    "Не могу открыть базу данных! Нет связи с сервером базы данных (сервер "
                    "«/nonexistent/zarvelin», порт 5432, база данных «zarvelin», пользователь "
-                   "«centre»): connection to server on socket "
-                   "\"/nonexistent/zarvelin/.s.PGSQL.5432\" failed: No such file or directory. "
-                   "Проверьте, что сервер запущен и доступен по сети.");
+                   "«centre»): * Проверьте, что сервер запущен и доступен по сети.");
         QTest::newRow("shipped tables")
             << QStringList{QStringLiteral("--shipped=/nonexistent")} << 1
             << QStringLiteral(
@@ -201,7 +194,15 @@ private slots:
         QFETCH(QString, complaint);
         const ToolRun run = runDbServer(arguments);
         QCOMPARE(run.exitCode, exitCode);
-        QCOMPARE(run.err.value(0), QStringLiteral("zarvelin-dbserver: ") + complaint);
+        const QString expected = QStringLiteral("zarvelin-dbserver: ") + complaint;
+        const QString line = run.err.value(0);
+        const qsizetype star = expected.indexOf(u'*');
+        if (star < 0) {
+            QCOMPARE(line, expected);
+        } else {
+            QVERIFY2(line.startsWith(expected.left(star)) && line.endsWith(expected.mid(star + 1)),
+                     qPrintable(line));
+        }
     }
 };
 
