@@ -137,7 +137,8 @@ private slots:
             QCOMPARE(arrived.value(table.key()), table.value());
     }
 
-    // The server gives out keys after the copied ones, never one of them.
+    // The server, and a DB folder copied back from it, give out keys after
+    // the copied ones, never one of them.
     void keysContinueAfterTheCopiedOnes() {
         TOOLTEST_REQUIRE_SERVER();
         const auto source = fixtureFolder();
@@ -146,8 +147,11 @@ private slots:
                            serverOptions(server->server()))
                      .exitCode,
                  0);
-        store::Session session;
-        session.openServer(server->server());
+        QTemporaryDir dir;
+        QCOMPARE(runDbCopy(QStringList{QStringLiteral("from-server"), dir.path()} +
+                           serverOptions(server->server()))
+                     .exitCode,
+                 0);
         const struct {
             const char* insert;
             qint64 key;
@@ -157,9 +161,15 @@ private slots:
             {"insert into user (ID_DBUSER, FIO) values (1, 'Новый')", 41},
             {"insert into Occupations (Name_Occupation) values ('Новая')", 501},
         };
-        for (const auto& c : cases) {
-            session.execute(QString::fromUtf8(c.insert));
-            QCOMPARE(session.lastInsertId(), c.key);
+        store::Session onServer;
+        onServer.openServer(server->server());
+        store::Session inFolder;
+        inFolder.open(dir.path());
+        for (store::Session* session : {&onServer, &inFolder}) {
+            for (const auto& c : cases) {
+                session->execute(QString::fromUtf8(c.insert));
+                QCOMPARE(session->lastInsertId(), c.key);
+            }
         }
     }
 
