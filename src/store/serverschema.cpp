@@ -82,6 +82,20 @@ QStringList CreateServerSchema(Session& server, Session& shipped) {
                            "текстам нужна кодировка UTF8. Создайте базу данных заново с "
                            "ENCODING 'UTF8'.")
                 .arg(server.location(), encodingName));
+    // Tables belong to whoever creates them; the program's user can then
+    // reach them only if that is the owner of the database.
+    const FetchResult owner = server.fetchAll(
+        QStringLiteral("SELECT pg_get_userbyid(datdba), current_user FROM pg_database WHERE "
+                       "datname = current_database()"),
+        {});
+    const QString ownerName = owner.rows.front().value(0).toString();
+    const QString userName = owner.rows.front().value(1).toString();
+    if (ownerName != userName)
+        throw EngineError(QStringLiteral("Таблицы программы создаёт владелец базы данных на "
+                                         "сервере, «%1», а подключение выполнено от имени «%2». "
+                                         "Подключитесь от имени «%1», иначе таблицы будут "
+                                         "принадлежать «%2».")
+                              .arg(ownerName, userName));
     const FetchResult collations = server.fetchAll(
         QStringLiteral("SELECT collname FROM pg_collation WHERE collname IN ('%1', '%2')")
             .arg(QLatin1String(kServerRussian), QLatin1String(kServerRussianNoCase)),

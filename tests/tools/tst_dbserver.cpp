@@ -18,7 +18,8 @@ namespace {
 // An empty database of its own on the test server, dropped afterwards.
 class EmptyDatabase {
 public:
-    explicit EmptyDatabase(const QString& encoding = QStringLiteral("UTF8")) {
+    explicit EmptyDatabase(const QString& encoding = QStringLiteral("UTF8"),
+                           const QString& owner = QString()) {
         static int serial = 0;
         name_ =
             QStringLiteral("zt_schema_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
@@ -27,6 +28,9 @@ public:
             QStringLiteral("CREATE DATABASE \"%1\" ENCODING '%2' LC_COLLATE 'C' LC_CTYPE 'C' "
                            "TEMPLATE template0")
                 .arg(name_, encoding));
+        if (!owner.isEmpty())
+            testsupport::runOnTestServer(
+                QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(name_, owner));
     }
     ~EmptyDatabase() {
         testsupport::runOnTestServer(
@@ -157,6 +161,32 @@ private slots:
                                             "нужна кодировка UTF8. Создайте базу данных заново с "
                                             "ENCODING 'UTF8'.")});
         QCOMPARE(publicTables(database.server()), 0);
+    }
+
+    // Tables created by another user than the database's owner would be
+    // out of the program's reach: refused.
+    void refusesAUserWhoDoesNotOwnTheDatabase() {
+        TOOLTEST_REQUIRE_SERVER();
+        const QString owner = QStringLiteral("zt_owner_%1").arg(QCoreApplication::applicationPid());
+        testsupport::runOnTestServer(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(owner));
+        testsupport::runOnTestServer(QStringLiteral("CREATE ROLE \"%1\"").arg(owner));
+        const QString me = testsupport::testServer()->user;
+        {
+            const EmptyDatabase database(QStringLiteral("UTF8"), owner);
+            const ToolRun run = runDbServer(serverOptions(database.server()));
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(
+                run.err,
+                QStringList{
+                    QStringLiteral("zarvelin-dbserver: Таблицы программы создаёт владелец базы "
+                                   "данных на сервере, «") +
+                    owner +
+                    QStringLiteral("», а подключение выполнено от имени «zarvelin». "
+                                   "Подключитесь от имени «") +
+                    owner + QStringLiteral("», иначе таблицы будут принадлежать «zarvelin».")});
+            QCOMPARE(publicTables(database.server()), 0);
+        }
+        testsupport::runOnTestServer(QStringLiteral("DROP ROLE \"%1\"").arg(owner));
     }
 
     // Failures before the server is touched: the server cannot be reached,
