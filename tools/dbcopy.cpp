@@ -129,14 +129,10 @@ void report(const store::Session& from, const store::Session& to,
 }
 
 dbtool::Exit run() {
-    QList<dbtool::OptionSpec> specs = dbtool::ServerOptionSpecs();
-    specs.append({QStringLiteral("overwrite"), QChar(), false});
-    dbtool::CommandLine line(specs);
-    line.parse(QCoreApplication::arguments().mid(1));
-    if (line.isSet(QStringLiteral("help"))) {
-        dbtool::print(usage());
-        return dbtool::Exit::Done;
-    }
+    const std::optional<dbtool::CommandLine> read =
+        dbtool::ReadCommandLine({{QStringLiteral("overwrite"), QChar(), false}}, usage());
+    if (!read) return dbtool::Exit::Done;
+    const dbtool::CommandLine& line = *read;
     const QStringList& positional = line.positional();
     if (positional.isEmpty())
         throw dbtool::UsageError(

@@ -76,14 +76,10 @@ QString shippedFolder(const dbtool::CommandLine& line) {
 }
 
 dbtool::Exit run() {
-    QList<dbtool::OptionSpec> specs = dbtool::ServerOptionSpecs();
-    specs.append({QStringLiteral("shipped"), QChar(), true});
-    dbtool::CommandLine line(specs);
-    line.parse(QCoreApplication::arguments().mid(1));
-    if (line.isSet(QStringLiteral("help"))) {
-        dbtool::print(usage());
-        return dbtool::Exit::Done;
-    }
+    const std::optional<dbtool::CommandLine> read =
+        dbtool::ReadCommandLine({{QStringLiteral("shipped"), QChar(), true}}, usage());
+    if (!read) return dbtool::Exit::Done;
+    const dbtool::CommandLine& line = *read;
     if (!line.positional().isEmpty())
         throw dbtool::UsageError(
             QStringLiteral("Лишний аргумент «%1».").arg(line.positional().front()));

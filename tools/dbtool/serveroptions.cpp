@@ -1,5 +1,9 @@
 #include "dbtool/serveroptions.h"
 
+#include <QCoreApplication>
+
+#include "dbtool/console.h"
+
 namespace dbtool {
 
 QList<OptionSpec> ServerOptionSpecs() {
@@ -46,6 +50,14 @@ QString ServerOptionsHelp() {
         "Пароль не указывается в командной строке: он берётся из файла паролей\n"
         "PostgreSQL того, кто запускает программу (~/.pgpass, права 0600, строка\n"
         "вида сервер:порт:база:пользователь:пароль), как у программы «Зарвелин».\n");
+}
+
+std::optional<CommandLine> ReadCommandLine(const QList<OptionSpec>& own, const QString& usage) {
+    CommandLine line(ServerOptionSpecs() + own);
+    line.parse(QCoreApplication::arguments().mid(1));
+    if (!line.isSet(QStringLiteral("help"))) return line;
+    print(usage);
+    return std::nullopt;
 }
 
 }  // namespace dbtool

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "dbtool/commandline.h"
 #include "store/session.h"
@@ -21,5 +22,9 @@ store::ServerSettings ServerSettingsFrom(const CommandLine& line);
 // The lines of the usage text that describe those options and the
 // password file.
 QString ServerOptionsHelp();
+
+// The tool's command line: the server options and the tool's own. None
+// when --help was asked for; the usage is then printed.
+std::optional<CommandLine> ReadCommandLine(const QList<OptionSpec>& own, const QString& usage);
 
 }  // namespace dbtool
