@@ -106,8 +106,8 @@ QStringList CreateServerSchema(Session& server, Session& shipped) {
     if (!presentCollations.contains(QLatin1String(kServerRussian)))
         throw EngineError(
             QStringLiteral("На сервере базы данных нет русской сортировки \"%1\": сервер "
-                           "PostgreSQL собран без "
-                           "библиотеки ICU. Нужен сервер PostgreSQL с поддержкой ICU.")
+                           "PostgreSQL собран без библиотеки ICU. Нужен сервер PostgreSQL с "
+                           "поддержкой ICU.")
                 .arg(QLatin1String(kServerRussian)));
     if (!presentCollations.contains(QLatin1String(kServerRussianNoCase))) {
         // Level 2 ignores letter case only: "Ё" and "Е" stay apart.

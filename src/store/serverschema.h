@@ -20,8 +20,9 @@ QStringList ServerCreateIndexSql(const TableDef& def);
 // shipped tables (questionnaire, types, catalogue, descriptions) that is
 // empty from the shipped table files. Whatever exists already is kept, so a
 // second run changes nothing. One transaction. A database whose encoding is
-// not UTF8, or that the connected user does not own, is refused. Returns what was created and
-// filled, as lines for the administrator; none when nothing was missing.
+// not UTF8, or that the connected user does not own, is refused. Returns
+// what was created and filled, as lines for the administrator; none when
+// nothing was missing.
 QStringList CreateServerSchema(Session& server, Session& shipped);
 
 }  // namespace store
