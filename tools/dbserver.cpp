@@ -28,8 +28,9 @@ QString usage() {
                "\n"
                "База данных и пользователь сервера создаются заранее; база данных должна\n"
                "быть в кодировке UTF8 и принадлежать этому пользователю, например:\n"
-               "  createuser --pwprompt zarvelin\n"
-               "  createdb --owner=zarvelin --encoding=UTF8 --template=template0 zarvelin\n"
+               "  sudo -u postgres createuser --pwprompt zarvelin\n"
+               "  sudo -u postgres createdb --owner=zarvelin --encoding=UTF8 \\\n"
+               "      --locale=C.UTF-8 --template=template0 zarvelin\n"
                "\n") +
            dbtool::ServerOptionsHelp() +
            QStringLiteral(
