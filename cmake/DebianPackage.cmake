@@ -10,7 +10,7 @@ install(FILES "${pkg}/copyright" DESTINATION share/doc/zarvelin)
 find_program(ZARVELIN_GZIP gzip REQUIRED)
 set(gz_dir "${CMAKE_BINARY_DIR}/packaging")
 file(MAKE_DIRECTORY "${gz_dir}")
-foreach(name changelog zarvelin.1)
+foreach(name changelog zarvelin.1 zarvelin-dbserver.1 zarvelin-dbcopy.1)
     add_custom_command(OUTPUT "${gz_dir}/${name}.gz"
         COMMAND ${CMAKE_COMMAND} -E copy "${pkg}/${name}" "${gz_dir}/${name}"
         COMMAND ${ZARVELIN_GZIP} -9nf "${gz_dir}/${name}"
@@ -19,7 +19,8 @@ foreach(name changelog zarvelin.1)
 endforeach()
 add_custom_target(zarvelin_packaging_files ALL DEPENDS ${gz_files})
 install(FILES "${gz_dir}/changelog.gz" DESTINATION share/doc/zarvelin)
-install(FILES "${gz_dir}/zarvelin.1.gz" DESTINATION share/man/man1)
+install(FILES "${gz_dir}/zarvelin.1.gz" "${gz_dir}/zarvelin-dbserver.1.gz"
+        "${gz_dir}/zarvelin-dbcopy.1.gz" DESTINATION share/man/man1)
 
 # In the package the shipped tables are data of the package; its
 # post-install script copies them into the shared data folder where a table

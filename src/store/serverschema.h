@@ -19,8 +19,10 @@ QStringList ServerCreateIndexSql(const TableDef& def);
 // collation, the seven tables and their indexes; then fills each of the
 // shipped tables (questionnaire, types, catalogue, descriptions) that is
 // empty from the shipped table files. Whatever exists already is kept, so a
-// second run changes nothing. One transaction. Returns the tables created
-// and the tables filled, as lines for the administrator.
+// second run changes nothing. One transaction. A database whose encoding is
+// not UTF8, or that the connected user does not own, is refused. Returns
+// what was created and filled, as lines for the administrator; none when
+// nothing was missing.
 QStringList CreateServerSchema(Session& server, Session& shipped);
 
 }  // namespace store

@@ -16,11 +16,17 @@ constexpr int kRowsPerStatement = 250;
 const QStringList kEnteredTables = {QStringLiteral("DB"), QStringLiteral("GROUP"),
                                     QStringLiteral("USER")};
 
-QString literal(const FieldDef& field, const QVariant& value) {
+QString literal(const TableDef& table, const FieldDef& field, const QVariant& value) {
     if (value.isNull()) return QStringLiteral("NULL");
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
         return sqlQuote(value.toString());
-    return QString::number(value.toLongLong());
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok)
+        throw EngineError(QStringLiteral("В таблице %1 в поле %2 вместо числа записано «%3». "
+                                         "Исправьте запись и повторите копирование.")
+                              .arg(table.sqlName, field.name, value.toString()));
+    return QString::number(number);
 }
 
 int countRows(Session& session, const TableDef& def) {
@@ -42,16 +48,16 @@ int CopyTableRows(Session& from, Session& to, const TableDef& def) {
     source.open();
     QStringList columns;
     for (const FieldDef& f : def.fields) columns.append(nameSql(to.dialect(), f.name));
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                             .arg(nameSql(to.dialect(), def.sqlName),
-                                  columns.join(QStringLiteral(", ")));
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+            .arg(nameSql(to.dialect(), def.sqlName), columns.join(QStringLiteral(", ")));
     const int rows = source.recordCount();
     for (int start = 0; start < rows; start += kRowsPerStatement) {
         QStringList tuples;
         for (int row = start; row < std::min(rows, start + kRowsPerStatement); ++row) {
             QStringList values;
             for (int c = 0; c < def.fields.size(); ++c)
-                values.append(literal(def.fields[c], source.valueAt(row, c)));
+                values.append(literal(def, def.fields[c], source.valueAt(row, c)));
             tuples.append(QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         to.runNative(head + tuples.join(QStringLiteral(", ")));
@@ -77,11 +83,13 @@ TableCounts CopyStore(Session& from, Session& to, bool overwrite) {
         from.runNative(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     Session::ImmediateTransaction writing(to);
     if (!overwrite && HoldsEnteredData(to))
-        throw EngineError(
-            QStringLiteral("Хранилище назначения (%1) уже содержит базы данных, группы или "
-                           "тестируемых. Чтобы заменить их, повторите копирование с "
-                           "разрешением перезаписи.")
-                .arg(to.location()));
+        throw TargetHoldsDataError(
+            QStringLiteral("Назначение (%1) уже содержит введённые данные: баз данных %2, групп "
+                           "%3, тестируемых %4. Копирование отменено, ничего не изменено.")
+                .arg(to.location())
+                .arg(countRows(to, *findTable(QStringLiteral("DB"))))
+                .arg(countRows(to, *findTable(QStringLiteral("GROUP"))))
+                .arg(countRows(to, *findTable(QStringLiteral("USER")))));
     TableCounts counts;
     for (const TableDef& def : tableDefs()) {
         to.runNative(QStringLiteral("DELETE FROM %1").arg(nameSql(to.dialect(), def.sqlName)));

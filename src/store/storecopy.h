@@ -5,10 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/session.h"
+
 namespace store {
 
-class Session;
 struct TableDef;
+
+// The target of a copy holds databases, groups or subjects, and the copy
+// was not told to replace them.
+class TargetHoldsDataError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
 
 // The tables that hold what the counsellors entered; a store with rows in
 // any of them is not empty.
@@ -16,7 +24,8 @@ bool HoldsEnteredData(Session& session);
 
 // Copies every row of one table from one store into another, keys
 // included, in the source's natural order; the target's rows stay. Returns
-// the number of rows copied.
+// the number of rows copied. A value the target's field cannot hold as it
+// is (a text in a number field) stops the copy rather than become 0.
 int CopyTableRows(Session& from, Session& to, const TableDef& def);
 
 // The rows of each table, by table name, in the order of the definitions.
