@@ -1,0 +1,125 @@
+// One of several copies of the program writing into one store at once,
+// through the same code as the subject dialog and the paste of a cut. It
+// opens the store, says "ready", and then obeys one line of standard input
+// at a time:
+//   add <dbId> <count>   adds subjects "Писатель <writer>-<k>", k = 0..count-1,
+//                        each retried while a lock refuses it;
+//                        answers "added <lock refusals>"
+//   move <from> <to> <count> <writer>...
+//                        cuts the subjects k < count of the writers named
+//                        from the list of database <from> and pastes them
+//                        into <to>, retried while a lock refuses it;
+//                        answers "moved <pasted> <skipped> <lock refusals>"
+// A failure answers "error <text>" and ends the copy with 1; end of input
+// ends it with 0.
+// Usage: load_writer <writer> (--folder <DB folder> | --server <host> <port> <user> <database>)
+#include <QCoreApplication>
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "core/datamodule.h"
+#include "platform/errors.h"
+#include "register/subjectstatements.h"
+#include "register/subjecttransfer.h"
+#include "store/session.h"
+#include "support/sanitizeroptions.h"
+
+namespace {
+
+QString subjectName(int writer, int k) {
+    return QStringLiteral("Писатель %1-%2").arg(writer).arg(k);
+}
+
+// Runs work again as long as a lock refuses it; counts the refusals.
+template <class Work>
+auto retryLocked(int& refusals, Work work) {
+    for (;;) {
+        try {
+            return work();
+        } catch (const store::LockError&) {
+            ++refusals;
+        }
+    }
+}
+
+void say(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+void add(core::TNorvex_DataModule& dm, int writer, int dbId, int count) {
+    int refusals = 0;
+    for (int k = 0; k < count; ++k) {
+        // As the subject dialog adds one.
+        dm.Temp_Query.setSql({shell::InsertSubjectSql(
+            dbId, subjectName(writer, k), 14 + k % 5,
+            k % 2 ? QStringLiteral("М") : QStringLiteral("Ж"), QStringLiteral("9 Б"))});
+        retryLocked(refusals, [&] { return dm.Temp_Query.execSql(); });
+    }
+    say(QStringLiteral("added %1").arg(refusals));
+}
+
+void move(core::TNorvex_DataModule& dm, int from, int to, int count, const QList<int>& writers) {
+    QSet<QString> wanted;
+    for (int writer : writers)
+        for (int k = 0; k < count; ++k) wanted.insert(subjectName(writer, k));
+    int refusals = 0;
+    dm.SetCurrentDB(from, QString(), core::CurrentDBSource::Chosen);
+    retryLocked(refusals, [&] { dm.ReopenSubjectList(); });
+    // The rows the user selects: the wanted subjects as the list shows them.
+    const store::Query& list = dm.User_Query;
+    const int fio = list.fieldIndex(QStringLiteral("FIO"));
+    QList<int> rows;
+    for (int row = 0; row < list.recordCount(); ++row)
+        if (wanted.contains(list.valueAt(row, fio).toString())) rows.append(row);
+    const shell::PendingCut cut = shell::CutSubjects(dm, rows);
+    const shell::PasteOutcome outcome =
+        retryLocked(refusals, [&] { return shell::MoveSubjects(dm, cut, to); });
+    say(QStringLiteral("moved %1 %2 %3").arg(outcome.pasted).arg(outcome.skipped).arg(refusals));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        say(QStringLiteral("error usage"));
+        return 2;
+    }
+    const int writer = args[1].toInt();
+    core::TNorvex_DataModule dm;
+    try {
+        if (args[2] == QLatin1String("--folder")) {
+            dm.DBPath = args[3] + QLatin1Char('/');
+            dm.OpenStore(dm.DBPath);
+        } else {
+            store::ServerSettings server;
+            server.host = args.value(3);
+            server.port = args.value(4).toInt();
+            server.user = args.value(5);
+            server.database = args.value(6);
+            dm.OpenServer(server);
+        }
+        say(QStringLiteral("ready"));
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
+            if (words.value(0) == QLatin1String("add")) {
+                add(dm, writer, words.value(1).toInt(), words.value(2).toInt());
+            } else if (words.value(0) == QLatin1String("move")) {
+                QList<int> writers;
+                for (const QString& w : words.mid(4)) writers.append(w.toInt());
+                move(dm, words.value(1).toInt(), words.value(2).toInt(), words.value(3).toInt(),
+                     writers);
+            }
+        }
+    } catch (const std::exception& e) {
+        say(QStringLiteral("error ") + platform::errorText(e));
+        return 1;
+    }
+    return 0;
+}
