@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 #include "core/datamodule.h"
 #include "store/dataset.h"
@@ -76,8 +77,8 @@ QStringList clipboardColumns(const store::Table& clipboard, store::Dialect diale
 
 // With table files the clipboard and the subjects share one connection: the
 // cut subjects go into the clipboard in one statement, and arrive in
-// database dbId (unless 0) from there. Returns how many were found.
-int moveInFiles(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
+// database arrival (if any) from there. Returns how many were found.
+int moveInFiles(core::TNorvex_DataModule& dm, const PendingCut& cut, std::optional<int> arrival) {
     store::Session& session = dm.Norvex_Session;
     const store::Table& clipboard = dm.Copy_Table;
     const QString columns =
@@ -93,7 +94,7 @@ int moveInFiles(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
     refill.addBindValue(jsonList(cut.ids));
     session.run(refill);
     const int found = refill.numRowsAffected();
-    if (dbId == 0) return found;
+    if (!arrival) return found;
     // They arrive exactly as they are, in one statement.
     QSqlQuery arrive(session.database());
     if (!arrive.prepare(
@@ -101,16 +102,16 @@ int moveInFiles(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
                            "ORDER BY rowid")
                 .arg(columns, store::quoteName(clipboard.tableName()))))
         session.raise(arrive);
-    arrive.addBindValue(dbId);
+    arrive.addBindValue(*arrival);
     session.run(arrive);
     return found;
 }
 
 // On the server the clipboard stays in the program: the cut subjects are
 // read once, locked until the end of the transaction, for the clipboard;
-// they arrive in database dbId (unless 0) on the server itself, in the
+// they arrive in database arrival (if any) on the server itself, in the
 // order they were cut. Returns how many were found.
-int moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
+int moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, std::optional<int> arrival) {
     using store::Dialect;
     store::Session& session = dm.Norvex_Session;
     store::Table& clipboard = dm.Copy_Table;
@@ -132,12 +133,12 @@ int moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) 
         QStringLiteral("SELECT %1 %2 ORDER BY j.ord FOR UPDATE OF u").arg(subjectColumns, cutRows),
         {});
     clipboard.appendRows(rows.rows);
-    if (dbId == 0) return int(rows.rows.size());
+    if (!arrival) return int(rows.rows.size());
     session.runNative(
         QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 %6 ORDER BY j.ord")
             .arg(user, store::nameSql(Dialect::Postgres, QStringLiteral("ID_DBUSER")),
                  clipboardColumns(clipboard, Dialect::Postgres).join(QStringLiteral(", ")),
-                 QString::number(dbId), subjectColumns, cutRows));
+                 QString::number(*arrival), subjectColumns, cutRows));
     return int(rows.rows.size());
 }
 
@@ -256,8 +257,9 @@ PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, i
     // The clipboard takes the cut subjects as they now stand, in the order
     // they were cut; those deleted elsewhere meanwhile are not found.
     clipboard.emptyTable();
-    const int found = session.onServer() ? moveOnServer(dm, cut, moving ? dbId : 0)
-                                         : moveInFiles(dm, cut, moving ? dbId : 0);
+    const std::optional<int> arrival = moving ? std::optional<int>(dbId) : std::nullopt;
+    const int found =
+        session.onServer() ? moveOnServer(dm, cut, arrival) : moveInFiles(dm, cut, arrival);
     if (moving) deleteInChunks(dm, cut.ids);
     transaction.commit();
     return {moving ? found : 0, int(cut.ids.size()) - found};

@@ -9,7 +9,8 @@
 //                        cuts the subjects k < count of the writers named
 //                        from the list of database <from> and pastes them
 //                        into <to>, retried while a lock refuses it;
-//                        answers "moved <pasted> <skipped> <lock refusals>"
+//                        answers "moved <pasted> <skipped> <lock refusals>
+//                        <wanted subjects the clipboard then holds>"
 // A failure answers "error <text>" and ends the copy with 1; end of input
 // ends it with 0.
 // Usage: load_writer <writer> (--folder <DB folder> | --server <host> <port> <user> <database>)
@@ -78,7 +79,19 @@ void move(core::TNorvex_DataModule& dm, int from, int to, int count, const QList
     const shell::PendingCut cut = shell::CutSubjects(dm, rows);
     const shell::PasteOutcome outcome =
         retryLocked(refusals, [&] { return shell::MoveSubjects(dm, cut, to); });
-    say(QStringLiteral("moved %1 %2 %3").arg(outcome.pasted).arg(outcome.skipped).arg(refusals));
+    // The clipboard holds the moved subjects, for later pastes to copy.
+    store::Table& clipboard = dm.Copy_Table;
+    clipboard.open();
+    const int name = clipboard.fieldIndex(QStringLiteral("FIO"));
+    int held = 0;
+    for (int row = 0; row < clipboard.recordCount(); ++row)
+        if (wanted.contains(clipboard.valueAt(row, name).toString())) ++held;
+    clipboard.close();
+    say(QStringLiteral("moved %1 %2 %3 %4")
+            .arg(outcome.pasted)
+            .arg(outcome.skipped)
+            .arg(refusals)
+            .arg(held));
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ private slots:
             const QStringList answer = nextLine(*copy, kStepMs).split(QLatin1Char(' '));
             QVERIFY2(answer.value(0) == QLatin1String("moved"), qPrintable(answer.join(' ')));
             pasted += answer.value(1).toInt();
+            // The clipboard holds what the copy moved.
+            QCOMPARE(answer.value(4), answer.value(1));
         }
         QCOMPARE(pasted, kWriters * kMovedEach);
         for (auto& copy : copies) {
