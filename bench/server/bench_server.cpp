@@ -269,7 +269,7 @@ int main(int argc, char* argv[]) {
     std::printf("%-34s %9.1f ms %9.1f ms %14.2f   (goal <= 2)\n",
                 qPrintable(QStringLiteral("move of %1 subjects").arg(moved)), files.moveMs,
                 server.moveMs, moveRatio);
-    std::printf("%-34s %8.0f s-1 %8.0f s-1 %14.2f   (goal >= 1)\n",
+    std::printf("%-34s %9.0f /s %9.0f /s %14.2f   (goal >= 1)\n",
                 qPrintable(QStringLiteral("%1 writers x %2 subjects").arg(kWriters).arg(each)),
                 files.writersPerSecond, server.writersPerSecond, writeRatio);
     std::printf("(lock refusals retried by the writers: files %d, server %d)\n", files.lockRefusals,

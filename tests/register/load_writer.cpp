@@ -4,7 +4,9 @@
 // at a time:
 //   add <dbId> <count>   adds subjects "Писатель <writer>-<k>", k = 0..count-1,
 //                        each retried while a lock refuses it;
-//                        answers "added <lock refusals>"
+//                        answers "added <lock refusals> <subjects whose id,
+//                        as the dialog reads it after the insert, is not
+//                        theirs>"
 //   move <from> <to> <count> <writer>...
 //                        cuts the subjects k < count of the writers named
 //                        from the list of database <from> and pastes them
@@ -15,6 +17,7 @@
 // ends it with 0.
 // Usage: load_writer <writer> (--folder <DB folder> | --server <host> <port> <user> <database>)
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
@@ -53,14 +56,24 @@ void say(const QString& line) {
 
 void add(core::TNorvex_DataModule& dm, int writer, int dbId, int count) {
     int refusals = 0;
+    QHash<QString, qint64> ids;
     for (int k = 0; k < count; ++k) {
         // As the subject dialog adds one.
         dm.Temp_Query.setSql({shell::InsertSubjectSql(
             dbId, subjectName(writer, k), 14 + k % 5,
             k % 2 ? QStringLiteral("М") : QStringLiteral("Ж"), QStringLiteral("9 Б"))});
         retryLocked(refusals, [&] { return dm.Temp_Query.execSql(); });
+        ids.insert(subjectName(writer, k), dm.Norvex_Session.lastInsertId());
     }
-    say(QStringLiteral("added %1").arg(refusals));
+    // The dialog shows the new subject by that id: it must be this one's.
+    const store::FetchResult stored = dm.Norvex_Session.fetch(
+        QStringLiteral("select ID_USER, FIO from user where ID_DBUSER = ") + QString::number(dbId));
+    int wrongIds = count;
+    for (const QList<QVariant>& row : stored.rows) {
+        const auto it = ids.constFind(row.value(1).toString());
+        if (it != ids.cend() && *it == row.value(0).toLongLong()) --wrongIds;
+    }
+    say(QStringLiteral("added %1 %2").arg(refusals).arg(wrongIds));
 }
 
 void move(core::TNorvex_DataModule& dm, int from, int to, int count, const QList<int>& writers) {

@@ -88,8 +88,10 @@ private slots:
         for (auto& copy : copies)
             copy->write(QStringLiteral("add %1 %2\n").arg(school).arg(kSubjectsEach).toUtf8());
         for (auto& copy : copies) {
-            const QString answer = nextLine(*copy, kStepMs);
-            QVERIFY2(answer.startsWith(QLatin1String("added ")), qPrintable(answer));
+            const QStringList answer = nextLine(*copy, kStepMs).split(QLatin1Char(' '));
+            QVERIFY2(answer.value(0) == QLatin1String("added"), qPrintable(answer.join(' ')));
+            // Each insert's id, as the dialog reads it, is that subject's.
+            QCOMPARE(answer.value(2), QStringLiteral("0"));
         }
 
         // Copy w moves its own first subjects and those of copy w + 1, so
