@@ -197,7 +197,9 @@ Figures measure(core::TKelmarApplication& app, bool server, const QString& root,
     QElapsedTimer timer;
     timer.start();
     fill(dm.Norvex_Session, subjects);
-    // A server in use has its statistics (the autovacuum gathers them).
+    // A server in use has its statistics: the autovacuum gathers them within
+    // a minute of a bulk load. Without them the server sorts the whole list
+    // instead of reading it along the FIO index, about three times slower.
     if (server) dm.Norvex_Session.runNative(QStringLiteral("ANALYZE"));
     figures.fillMs = msSince(timer);
 
