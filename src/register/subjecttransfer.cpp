@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 #include "core/datamodule.h"
 #include "store/dataset.h"
@@ -63,6 +64,82 @@ QString jsonList(const QList<int>& ids) {
     items.reserve(ids.size());
     for (int id : ids) items.append(QString::number(id));
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// The clipboard's columns as the engine of that place names them.
+QStringList clipboardColumns(const store::Table& clipboard, store::Dialect dialect,
+                             const QString& prefix = QString()) {
+    QStringList columns;
+    for (const store::FieldDef& field : clipboard.fieldDefs())
+        columns.append(prefix + store::nameSql(dialect, field.name));
+    return columns;
+}
+
+// With table files the clipboard and the subjects share one connection: the
+// cut subjects go into the clipboard in one statement, and arrive in
+// database arrival (if any) from there. Returns how many were found.
+int moveInFiles(core::TNorvex_DataModule& dm, const PendingCut& cut, std::optional<int> arrival) {
+    store::Session& session = dm.Norvex_Session;
+    const store::Table& clipboard = dm.Copy_Table;
+    const QString columns =
+        clipboardColumns(clipboard, store::Dialect::SQLite).join(QStringLiteral(", "));
+    QSqlQuery refill(session.database());
+    if (!refill.prepare(
+            QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM json_each(?) AS j "
+                           "JOIN \"USER\" AS u ON u.ID_USER = j.value ORDER BY j.key")
+                .arg(store::quoteName(clipboard.tableName()), columns,
+                     clipboardColumns(clipboard, store::Dialect::SQLite, QStringLiteral("u."))
+                         .join(QStringLiteral(", ")))))
+        session.raise(refill);
+    refill.addBindValue(jsonList(cut.ids));
+    session.run(refill);
+    const int found = refill.numRowsAffected();
+    if (!arrival) return found;
+    // They arrive exactly as they are, in one statement.
+    QSqlQuery arrive(session.database());
+    if (!arrive.prepare(
+            QStringLiteral("INSERT INTO \"USER\" (ID_DBUSER, %1) SELECT ?, %1 FROM main.%2 "
+                           "ORDER BY rowid")
+                .arg(columns, store::quoteName(clipboard.tableName()))))
+        session.raise(arrive);
+    arrive.addBindValue(*arrival);
+    session.run(arrive);
+    return found;
+}
+
+// On the server the clipboard stays in the program: the cut subjects are
+// read once, locked until the end of the transaction, for the clipboard;
+// they arrive in database arrival (if any) on the server itself, in the
+// order they were cut. Returns how many were found.
+int moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, std::optional<int> arrival) {
+    using store::Dialect;
+    store::Session& session = dm.Norvex_Session;
+    store::Table& clipboard = dm.Copy_Table;
+    const QString user = store::nameSql(Dialect::Postgres, QStringLiteral("USER"));
+    const QString id = store::nameSql(Dialect::Postgres, QStringLiteral("ID_USER"));
+    // Ids are numbers: the array is written in as it is.
+    QString array = jsonList(cut.ids);
+    array.front() = QLatin1Char('{');
+    array.back() = QLatin1Char('}');
+    const QString cutRows =
+        QStringLiteral(
+            "FROM unnest('%1'::integer[]) WITH ORDINALITY AS j(id, ord) JOIN %2 AS u "
+            "ON u.%3 = j.id")
+            .arg(array, user, id);
+    const QString subjectColumns =
+        clipboardColumns(clipboard, Dialect::Postgres, QStringLiteral("u."))
+            .join(QStringLiteral(", "));
+    store::FetchResult rows = session.fetchAll(
+        QStringLiteral("SELECT %1 %2 ORDER BY j.ord FOR UPDATE OF u").arg(subjectColumns, cutRows),
+        {});
+    clipboard.appendRows(rows.rows);
+    if (!arrival) return int(rows.rows.size());
+    session.runNative(
+        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 %6 ORDER BY j.ord")
+            .arg(user, store::nameSql(Dialect::Postgres, QStringLiteral("ID_DBUSER")),
+                 clipboardColumns(clipboard, Dialect::Postgres).join(QStringLiteral(", ")),
+                 QString::number(*arrival), subjectColumns, cutRows));
+    return int(rows.rows.size());
 }
 
 }  // namespace
@@ -170,95 +247,20 @@ PasteOutcome PasteSubjects(core::TNorvex_DataModule& dm, int dbId) {
     return {int(rows.size()), 0};
 }
 
-namespace {
-
-// On the server the clipboard stays in the program: the cut subjects are
-// read there (in the order they were cut) and moved by the server itself.
-PasteOutcome moveOnServer(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
-    store::Session& session = dm.Norvex_Session;
-    store::Table& clipboard = dm.Copy_Table;
-    const store::Dialect dialect = store::Dialect::Postgres;
-    QStringList columns;
-    QStringList subjectColumns;
-    for (const store::FieldDef& field : clipboard.fieldDefs()) {
-        columns.append(store::nameSql(dialect, field.name));
-        subjectColumns.append(QStringLiteral("u.") + store::nameSql(dialect, field.name));
-    }
-    QStringList ids;
-    ids.reserve(cut.ids.size());
-    for (int id : cut.ids) ids.append(QString::number(id));
-    const QString cutSubjects =
-        QStringLiteral(
-            "\"user\" AS u JOIN unnest(ARRAY[%1]::integer[]) WITH ORDINALITY AS j(id, k) "
-            "ON u.%2 = j.id")
-            .arg(ids.join(QLatin1Char(',')), store::nameSql(dialect, QStringLiteral("ID_USER")));
-
-    store::Session::ImmediateTransaction transaction(session);
-    const store::FetchResult found =
-        session.fetchAll(QStringLiteral("SELECT %1 FROM %2 ORDER BY j.k")
-                             .arg(subjectColumns.join(QStringLiteral(", ")), cutSubjects),
-                         {});
-    clipboard.emptyTable();
-    clipboard.appendRows(found.rows);
-    const bool moving = dbId != cut.sourceDbId;
-    if (moving) {
-        // They arrive exactly as they are, in one statement, ids given out
-        // in the order they were cut.
-        session.runNative(QStringLiteral("INSERT INTO \"user\" (%1, %2) SELECT %3, %4 FROM %5 "
-                                         "ORDER BY j.k")
-                              .arg(store::nameSql(dialect, QStringLiteral("ID_DBUSER")),
-                                   columns.join(QStringLiteral(", ")), QString::number(dbId),
-                                   subjectColumns.join(QStringLiteral(", ")), cutSubjects));
-        deleteInChunks(dm, cut.ids);
-    }
-    transaction.commit();
-    const int count = int(found.rows.size());
-    return {moving ? count : 0, int(cut.ids.size()) - count};
-}
-
-}  // namespace
-
 PasteOutcome MoveSubjects(core::TNorvex_DataModule& dm, const PendingCut& cut, int dbId) {
     store::Session& session = dm.Norvex_Session;
     store::Table& clipboard = dm.Copy_Table;
     clipboard.close();
-    if (session.onServer()) return moveOnServer(dm, cut, dbId);
-    QStringList columns;
-    QStringList subjectColumns;
-    for (const store::FieldDef& field : clipboard.fieldDefs()) {
-        columns.append(store::quoteName(field.name));
-        subjectColumns.append(QStringLiteral("u.") + store::quoteName(field.name));
-    }
+    const bool moving = dbId != cut.sourceDbId;
 
     store::Session::ImmediateTransaction transaction(session);
     // The clipboard takes the cut subjects as they now stand, in the order
     // they were cut; those deleted elsewhere meanwhile are not found.
     clipboard.emptyTable();
-    QSqlQuery refill(session.database());
-    if (!refill.prepare(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM json_each(?) AS j "
-                                       "JOIN \"USER\" AS u ON u.ID_USER = j.value ORDER BY j.key")
-                            .arg(store::quoteName(clipboard.tableName()),
-                                 columns.join(QStringLiteral(", ")),
-                                 subjectColumns.join(QStringLiteral(", ")))))
-        session.raise(refill);
-    refill.addBindValue(jsonList(cut.ids));
-    session.run(refill);
-    const int found = refill.numRowsAffected();
-
-    const bool moving = dbId != cut.sourceDbId;
-    if (moving) {
-        // They arrive exactly as they are, in one statement.
-        QSqlQuery arrive(session.database());
-        if (!arrive.prepare(
-                QStringLiteral("INSERT INTO \"USER\" (ID_DBUSER, %1) SELECT ?, %1 FROM main.%2 "
-                               "ORDER BY rowid")
-                    .arg(columns.join(QStringLiteral(", ")),
-                         store::quoteName(clipboard.tableName()))))
-            session.raise(arrive);
-        arrive.addBindValue(dbId);
-        session.run(arrive);
-        deleteInChunks(dm, cut.ids);
-    }
+    const std::optional<int> arrival = moving ? std::optional<int>(dbId) : std::nullopt;
+    const int found =
+        session.onServer() ? moveOnServer(dm, cut, arrival) : moveInFiles(dm, cut, arrival);
+    if (moving) deleteInChunks(dm, cut.ids);
     transaction.commit();
     return {moving ? found : 0, int(cut.ids.size()) - found};
 }
