@@ -107,6 +107,9 @@ TableCounts CopyStore(Session& from, Session& to, bool overwrite) {
     }
     writing.commit();
     reading.release();
+    // Fresh statistics, so the first lists after a bulk load read along the
+    // indexes instead of sorting every row (autovacuum would be a minute late).
+    if (to.onServer()) to.runNative(QStringLiteral("ANALYZE"));
     return counts;
 }
 

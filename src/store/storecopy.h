@@ -35,7 +35,8 @@ using TableCounts = QList<QPair<QString, int>>;
 // every database, subject, group, occupation, and the questionnaire, types
 // and descriptions. A target holding entered data is refused unless
 // overwrite is set. The rows of each table are counted in both stores
-// before the transaction ends; any difference undoes it. Returns the counts.
+// before the transaction ends; any difference undoes it. A server target
+// then gathers its statistics afresh. Returns the counts.
 TableCounts CopyStore(Session& from, Session& to, bool overwrite);
 
 // The server's next autoincrement values follow the largest keys.

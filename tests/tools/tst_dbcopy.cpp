@@ -123,6 +123,17 @@ private slots:
         const StoreContent onServer = contentOfServer(server->server());
         for (auto table = original.cbegin(); table != original.cend(); ++table)
             QCOMPARE(onServer.value(table.key()), table.value());
+        {
+            // The first list after the load reads along the indexes only
+            // when the server knows how many rows arrived.
+            store::Session session;
+            session.openServer(server->server());
+            const store::FetchResult analysed = session.fetchAll(
+                QStringLiteral("SELECT count(*) FROM pg_stat_user_tables "
+                               "WHERE relname = 'user' AND last_analyze IS NOT NULL"),
+                {});
+            QCOMPARE(analysed.rows.at(0).at(0).toInt(), 1);
+        }
 
         QTemporaryDir dir;
         const QString back = dir.filePath(QStringLiteral("new/DB"));
