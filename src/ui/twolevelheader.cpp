@@ -16,6 +16,14 @@ const QColor kTitleColor(0, 0, 128);  // navy
 constexpr int kMargin = 3;
 constexpr Qt::Alignment kTextFlags = Qt::AlignCenter;
 
+// "Человек - техника" wraps after its dash, never before it: a line that
+// holds the dash alone reads as a minus.
+QString wrapped(const QString& title) {
+    QString text = title;
+    text.replace(QStringLiteral(" - "), QStringLiteral("\u00A0- "));
+    return text;
+}
+
 }  // namespace
 
 TwoLevelHeader::TwoLevelHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -100,7 +108,8 @@ QRect TwoLevelHeader::lowerTitleRect(int logicalIndex) const {
 
 bool TwoLevelHeader::titleFits(const QString& text, const QRect& rect) const {
     const QRect room = rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    const QRect needed = fontMetrics().boundingRect(room, int(kTextFlags) | Qt::TextWordWrap, text);
+    const QRect needed =
+        fontMetrics().boundingRect(room, int(kTextFlags) | Qt::TextWordWrap, wrapped(text));
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
@@ -108,7 +117,7 @@ int TwoLevelHeader::minimumTitleWidth(int logicalIndex) const {
     const ColumnTitle title = titles_.value(logicalIndex);
     const bool twoLevel = isTwoLevel(logicalIndex);
     const int height = sizeHint().height() - (twoLevel ? upperHeight() : 0);
-    return NarrowestWrapWidth(fontMetrics(), twoLevel ? title.lower : title.upper,
+    return NarrowestWrapWidth(fontMetrics(), wrapped(twoLevel ? title.lower : title.upper),
                               height - 2 * kMargin) +
            2 * kMargin;
 }
@@ -127,7 +136,7 @@ void TwoLevelHeader::drawTitle(QPainter* painter, const QRect& rect, const QStri
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     painter->setPen(kTitleColor);
     painter->drawText(rect.adjusted(kMargin, kMargin, -kMargin, -kMargin),
-                      int(kTextFlags) | Qt::TextWordWrap, text);
+                      int(kTextFlags) | Qt::TextWordWrap, wrapped(text));
 }
 
 void TwoLevelHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
