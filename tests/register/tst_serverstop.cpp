@@ -68,6 +68,12 @@ private slots:
                                              ? QString()
                                              : QStringLiteral(" WHEN (%1)").arg(condition)));
     }
+    // The data module as the start-up opens it on the server.
+    void openProgramStore(core::TKelmarApplication& app, core::TNorvex_DataModule& dm) {
+        dm.App = &app;
+        dm.DBPath = server_.describe();
+        dm.OpenServer(server_);
+    }
     // Starts the server again and lets the statements through.
     void restartServer(store::Session& session) {
         cluster_->restart();
@@ -99,9 +105,7 @@ private slots:
         testsupport::TestEnvironment env;
         core::TKelmarApplication app;
         core::TNorvex_DataModule dm;
-        dm.App = &app;
-        dm.DBPath = server_.describe();
-        dm.OpenServer(server_);
+        openProgramStore(app, dm);
         store::Session& session = dm.Norvex_Session;
         session.execute("insert into DB (NAME) values ( 'Школа' )");
         const int school = int(session.lastInsertId());
@@ -172,9 +176,7 @@ private slots:
                         env.programFolder() + "/" + name);
         core::TKelmarApplication app;
         core::TNorvex_DataModule dm;
-        dm.App = &app;
-        dm.DBPath = server_.describe();
-        dm.OpenServer(server_);
+        openProgramStore(app, dm);
         store::Session& session = dm.Norvex_Session;
         session.execute("insert into DB (NAME) values ( 'Школа' )");
         dm.SetCurrentDB(int(session.lastInsertId()), "Школа", core::CurrentDBSource::Chosen);
