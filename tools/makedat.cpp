@@ -60,12 +60,14 @@ int main(int argc, char* argv[]) {
             QStringList names;
             for (const QString& column : header) {
                 if (!store::findField(def.sqlName, column))
-                    return fail(QStringLiteral("%1: unknown column %2").arg(file.fileName(), column));
+                    return fail(
+                        QStringLiteral("%1: unknown column %2").arg(file.fileName(), column));
                 names.append(store::quoteName(column));
             }
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(store::quoteName(def.sqlName), names.join(QLatin1Char(',')),
-                                         QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            const QString sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(store::quoteName(def.sqlName), names.join(QLatin1Char(',')),
+                         QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
             session.runNative(QStringLiteral("BEGIN"));
             int lineNo = 1;
             while (!in.atEnd()) {
@@ -83,7 +85,8 @@ int main(int argc, char* argv[]) {
                 insert.prepare(sql);
                 for (int i = 0; i < fields.size(); ++i) {
                     const store::FieldDef* f = store::findField(def.sqlName, header[i]);
-                    const bool number = f->type != store::FieldType::Text && f->type != store::FieldType::Memo;
+                    const bool number =
+                        f->type != store::FieldType::Text && f->type != store::FieldType::Memo;
                     if (number && fields[i].isEmpty())
                         insert.addBindValue(QVariant());
                     else if (number)

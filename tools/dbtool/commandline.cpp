@@ -4,24 +4,24 @@
 
 namespace dbtool {
 
-CommandLine::CommandLine(QList<OptionSpec> specs) : specs_(std::move(specs)) {}
+CommandLine::CommandLine(QList<OptionDef> options) : options_(std::move(options)) {}
 
-const OptionSpec* CommandLine::findLong(const QString& name) const {
-    for (const OptionSpec& spec : specs_)
-        if (spec.longName == name) return &spec;
+const OptionDef* CommandLine::findLong(const QString& name) const {
+    for (const OptionDef& option : options_)
+        if (option.longName == name) return &option;
     return nullptr;
 }
 
-const OptionSpec* CommandLine::findShort(QChar name) const {
-    for (const OptionSpec& spec : specs_)
-        if (!spec.shortName.isNull() && spec.shortName == name) return &spec;
+const OptionDef* CommandLine::findShort(QChar name) const {
+    for (const OptionDef& option : options_)
+        if (!option.shortName.isNull() && option.shortName == name) return &option;
     return nullptr;
 }
 
 void CommandLine::parse(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const OptionSpec* spec = nullptr;
+        const OptionDef* option = nullptr;
         QString written = argument;
         std::optional<QString> inlineValue;
         if (argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
@@ -32,20 +32,20 @@ void CommandLine::parse(const QStringList& arguments) {
                 name.truncate(equals);
                 written = QStringLiteral("--") + name;
             }
-            spec = findLong(name);
+            option = findLong(name);
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() >= 2) {
-            spec = findShort(argument[1]);
+            option = findShort(argument[1]);
             written = argument.left(2);
             if (argument.size() > 2) inlineValue = argument.mid(2);
         } else {
             positional_.append(argument);
             continue;
         }
-        if (!spec) throw UsageError(QStringLiteral("Неизвестный параметр %1.").arg(written));
-        if (!spec->takesValue) {
+        if (!option) throw UsageError(QStringLiteral("Неизвестный параметр %1.").arg(written));
+        if (!option->takesValue) {
             if (inlineValue)
                 throw UsageError(QStringLiteral("Параметр %1 пишется без значения.").arg(written));
-            values_.insert(spec->longName, QString());
+            values_.insert(option->longName, QString());
             continue;
         }
         if (!inlineValue) {
@@ -53,7 +53,7 @@ void CommandLine::parse(const QStringList& arguments) {
                 throw UsageError(QStringLiteral("После параметра %1 нужно значение.").arg(written));
             inlineValue = arguments[++i];
         }
-        values_.insert(spec->longName, *inlineValue);
+        values_.insert(option->longName, *inlineValue);
     }
 }
 

@@ -15,7 +15,7 @@ public:
     using Error::Error;
 };
 
-struct OptionSpec {
+struct OptionDef {
     QString longName;  // "host", given as "--host"
     QChar shortName;   // 'h', given as "-h"; null for none
     bool takesValue = false;
@@ -25,7 +25,7 @@ struct OptionSpec {
 // "--name value", "--name=value", "-n value", flags, and plain arguments.
 class CommandLine {
 public:
-    explicit CommandLine(QList<OptionSpec> specs);
+    explicit CommandLine(QList<OptionDef> options);
 
     // The arguments without the program's name.
     void parse(const QStringList& arguments);
@@ -34,10 +34,10 @@ public:
     const QStringList& positional() const { return positional_; }
 
 private:
-    const OptionSpec* findLong(const QString& name) const;
-    const OptionSpec* findShort(QChar name) const;
+    const OptionDef* findLong(const QString& name) const;
+    const OptionDef* findShort(QChar name) const;
 
-    QList<OptionSpec> specs_;
+    QList<OptionDef> options_;
     QMap<QString, QString> values_;
     QStringList positional_;
 };

@@ -6,7 +6,7 @@
 
 namespace dbtool {
 
-QList<OptionSpec> ServerOptionSpecs() {
+QList<OptionDef> ServerOptionDefs() {
     return {
         {QStringLiteral("host"), QLatin1Char('h'), true},
         {QStringLiteral("port"), QLatin1Char('p'), true},
@@ -52,8 +52,8 @@ QString ServerOptionsHelp() {
         "вида сервер:порт:база:пользователь:пароль), как у программы «Зарвелин».\n");
 }
 
-std::optional<CommandLine> ReadCommandLine(const QList<OptionSpec>& own, const QString& usage) {
-    CommandLine line(ServerOptionSpecs() + own);
+std::optional<CommandLine> ReadCommandLine(const QList<OptionDef>& own, const QString& usage) {
+    CommandLine line(ServerOptionDefs() + own);
     line.parse(QCoreApplication::arguments().mid(1));
     if (!line.isSet(QStringLiteral("help"))) return line;
     print(usage);

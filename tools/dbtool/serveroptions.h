@@ -11,7 +11,7 @@ namespace dbtool {
 
 // -h/--host, -p/--port, -d/--dbname, -U/--username, as PostgreSQL's own
 // tools name them, and -?/--help.
-QList<OptionSpec> ServerOptionSpecs();
+QList<OptionDef> ServerOptionDefs();
 
 // The server the options name. Unnamed: localhost, port 5432 (or
 // PGHOST, PGPORT), database "zarvelin", the user of the computer (or
@@ -25,6 +25,6 @@ QString ServerOptionsHelp();
 
 // The tool's command line: the server options and the tool's own. None
 // when --help was asked for; the usage is then printed.
-std::optional<CommandLine> ReadCommandLine(const QList<OptionSpec>& own, const QString& usage);
+std::optional<CommandLine> ReadCommandLine(const QList<OptionDef>& own, const QString& usage);
 
 }  // namespace dbtool
