@@ -280,18 +280,9 @@ private slots:
         core::TNorvex_DataModule& dm = program->dm();
         catalogue::replace(dm, kCatalogue);
         openSubject(kWant, kCan);
-        const QStringList whole{"1. Человек - человек|Продавец|Психолог",
-                                "||",
-                                "2. Человек - техника|Слесарь|Конструктор",
-                                "|Токарь|",
-                                "||",
-                                "4. Человек - художественный образ|Актёр|Композитор",
-                                "||",
-                                "5. Человек - природа|Лесник|Агроном",
-                                "||"};
         driver->on<TResult_Form>([&](TResult_Form& form) {
             form.PageControl1->setCurrentIndex(1);
-            QCOMPARE(catalogue::shownMapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), kWholeMap);
             QList<QCheckBox*> clicked;
             for (const auto& [box, on] :
                  {std::pair{form.IsPopular_CheckBox, popular},
@@ -304,7 +295,7 @@ private slots:
             QCOMPARE(catalogue::shownMapRows(dm), rows);
             QCOMPARE(form.Occupation_DBGrid->model()->rowCount(), rows.size());
             for (QCheckBox* box : clicked) QTest::mouseClick(box, Qt::LeftButton);
-            QCOMPARE(catalogue::shownMapRows(dm), whole);
+            QCOMPARE(catalogue::shownMapRows(dm), kWholeMap);
             form.close();
         });
         results::Res_ActionExecute(dm);
