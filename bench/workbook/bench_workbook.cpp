@@ -211,9 +211,10 @@ Result fillStore(const QString& root, int subjects) {
     return r;
 }
 
-// The data module of one program run on database 1.
+// One program run on database 1, in a child process of its own: its
+// application and its data module.
 struct ProgramRun {
-    explicit ProgramRun(const QString& root) {
+    explicit ProgramRun(const QString& root) : application(argc, argv) {
         prepareWorld(root);
         app = std::make_unique<core::TKelmarApplication>();
         dm = std::make_unique<core::TNorvex_DataModule>();
@@ -223,6 +224,11 @@ struct ProgramRun {
         dm->SetCurrentDB(1, QStringLiteral("Школа № 5"), core::CurrentDBSource::Chosen);
     }
     ~ProgramRun() { dm->DataModuleDestroy(); }
+    // Declared before the application, which keeps a reference to argc.
+    int argc = 1;
+    char name[15] = "bench_workbook";
+    char* argv[2] = {name, nullptr};
+    QApplication application;
     std::unique_ptr<core::TKelmarApplication> app;
     std::unique_ptr<core::TNorvex_DataModule> dm;
 };
@@ -234,22 +240,24 @@ struct ReportResult {
     long long bytes = 0;
 };
 
-ReportResult runReportOurs(const QString& root) {
-    int argc = 1;
-    char name[] = "bench_workbook";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    ProgramRun run(root);
-    ReportResult r;
+// Seconds to read the subject list from the store, as the main window does.
+double readSubjectList(core::TNorvex_DataModule& dm) {
     QElapsedTimer timer;
     timer.start();
-    run.dm->ReopenSubjectList();
-    r.readSeconds = double(timer.nsecsElapsed()) / 1e9;
+    dm.ReopenSubjectList();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+ReportResult runReportOurs(const QString& root) {
+    ProgramRun run(root);
+    ReportResult r;
+    r.readSeconds = readSubjectList(*run.dm);
+    QElapsedTimer timer;
     {
         auto form = shell::CreateMainForm(*run.dm, true);
         ConnectMainForm(*form, *run.dm);
         ui::DialogRecorder recorder;  // a warning would be answered, not wait
-        timer.restart();
+        timer.start();
         form->ExportExcel_Action->trigger();
         r.reportSeconds = double(timer.nsecsElapsed()) / 1e9;
         if (recorder.count() != 0)
@@ -262,18 +270,12 @@ ReportResult runReportOurs(const QString& root) {
 }
 
 ReportResult runReportFloor(const QString& root) {
-    int argc = 1;
-    char name[] = "bench_workbook";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     ProgramRun run(root);
     ReportResult r;
+    r.readSeconds = readSubjectList(*run.dm);
     QElapsedTimer timer;
-    timer.start();
-    run.dm->ReopenSubjectList();
-    r.readSeconds = double(timer.nsecsElapsed()) / 1e9;
 
-    timer.restart();
+    timer.start();
     const QList<testing::QuestionRow> questionnaire =
         testing::ReadQuestionnaire(run.dm->Questions_Table);
     run.dm->Questions_Table.close();
