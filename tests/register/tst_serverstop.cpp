@@ -171,9 +171,7 @@ private slots:
     // them.
     void stopWhileTheAnswersAreStored() {
         testsupport::TestEnvironment env;
-        for (const char* name : {"TestInstr.rtf", "ResInstr.rtf"})
-            QFile::copy(testsupport::sourceDir() + "/docs/" + name,
-                        env.programFolder() + "/" + name);
+        session::copyInstructions(env.programFolder());
         core::TKelmarApplication app;
         core::TNorvex_DataModule dm;
         openProgramStore(app, dm);

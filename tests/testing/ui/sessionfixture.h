@@ -17,16 +17,21 @@ namespace session {
 // The day every test here is taken on.
 inline const QDateTime kTestMoment(QDate(2007, 3, 5), QTime(10, 30));
 
+// Puts the instruction documents beside the program, as the test reads them.
+inline void copyInstructions(const QString& programFolder) {
+    for (const char* name : {"TestInstr.rtf", "ResInstr.rtf"}) {
+        const QString file = QString::fromLatin1(name);
+        QFile::copy(testsupport::sourceDir() + QStringLiteral("/docs/") + file,
+                    QDir(programFolder).filePath(file));
+    }
+}
+
 // A program run with a database chosen, the instruction documents beside
 // the program and the clock at the test day.
 class Program : public fixture::Program {
 public:
     Program() {
-        for (const char* name : {"TestInstr.rtf", "ResInstr.rtf"}) {
-            const QString file = QString::fromLatin1(name);
-            QFile::copy(testsupport::sourceDir() + QStringLiteral("/docs/") + file,
-                        QDir(env.programFolder()).filePath(file));
-        }
+        copyInstructions(env.programFolder());
         platform::setClockForTesting(kTestMoment);
         startRun();
         dbId = chooseNewDatabase(QStringLiteral("Школа"));
