@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <QTextStream>
 #include <cstdio>
 #include <iostream>
 #include <string>

@@ -3,11 +3,12 @@
 // subjects between databases, two copies reaching for every moved subject.
 // Afterwards every subject is there exactly once, as it was written.
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QProcess>
-#include <QSet>
 #include <memory>
 #include <vector>
 
+#include "store/quote.h"
 #include "store/session.h"
 #include "support/testmain.h"
 
@@ -51,7 +52,8 @@ private slots:
         store::Session session;
         store.open(session);
         const auto newDatabase = [&](const QString& name) {
-            session.execute(QStringLiteral("insert into DB (NAME) values ('%1')").arg(name));
+            session.execute(
+                QStringLiteral("insert into DB (NAME) values (%1)").arg(store::sqlQuote(name)));
             return int(session.lastInsertId());
         };
         const int school = newDatabase(QStringLiteral("Школа"));
