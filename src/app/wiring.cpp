@@ -4,10 +4,10 @@
 
 #include "core/datamodule.h"
 #include "help/ui/helpform.h"
-#include "platform/environment.h"
-#include "register/dbreportaction.h"
 #include "occupations/ui/listoccupationform.h"
 #include "occupations/ui/occupationsform.h"
+#include "platform/environment.h"
+#include "register/dbreportaction.h"
 #include "register/kshellform.h"
 #include "register/searchactions.h"
 #include "register/transferactions.h"
