@@ -86,21 +86,9 @@ bool KShell_DBGrid::viewportEvent(QEvent* event) {
 }
 
 void KShell_DBGrid::fitColumns() {
-    const int count = std::min<int>(header_->count(), int(baseWidths_.size()));
-    const int available = viewport()->width();
-    if (count == 0 || fitting_ || available <= 0) return;
-    // In visual order, so the last visible column takes the rounding remainder.
-    QList<int> logical;
-    QList<int> design;
-    for (int v = 0; v < count; ++v) {
-        const int column = header_->logicalIndex(v);
-        if (column < 0 || column >= count) continue;
-        logical.append(column);
-        design.append(baseWidths_[column]);
-    }
-    const QList<int> widths = ui::FittedWidths(design, available);
+    if (fitting_) return;
     fitting_ = true;
-    for (int i = 0; i < logical.size(); ++i) header_->resizeSection(logical[i], widths[i]);
+    ui::FitSections(*header_, baseWidths_, viewport()->width());
     fitting_ = false;
 }
 

@@ -35,23 +35,9 @@ protected:
 
 private:
     void fit() {
-        QHeaderView* header = view_.horizontalHeader();
-        const int available = view_.viewport()->width();
-        if (available <= 0 || fitting_) return;
-        // In the order the columns stand, so the rightmost one takes the remainder.
-        QList<int> logical;
-        QList<int> widths;
-        QList<int> minimums;
-        for (int v = 0; v < header->count(); ++v) {
-            const int l = header->logicalIndex(v);
-            if (l < 0 || l >= widths_.size() || header->isSectionHidden(l)) continue;
-            logical.append(l);
-            widths.append(widths_[l]);
-            minimums.append(minimums_.value(l, 0));
-        }
-        const QList<int> fitted = FittedWidths(widths, available, minimums);
+        if (fitting_) return;
         fitting_ = true;
-        for (int i = 0; i < logical.size(); ++i) header->resizeSection(logical[i], fitted[i]);
+        FitSections(*view_.horizontalHeader(), widths_, view_.viewport()->width(), minimums_);
         fitting_ = false;
     }
 
@@ -159,6 +145,24 @@ QList<int> FittedWidths(const QList<int>& widths, int available, const QList<int
     // The rounding remainder.
     if (lastShared >= 0) result[lastShared] = std::max(1, result[lastShared] + available - used);
     return result;
+}
+
+void FitSections(QHeaderView& header, const QList<int>& designWidths, int available,
+                 const QList<int>& minimums) {
+    if (available <= 0) return;
+    // In the order the columns stand, so the rightmost one takes the remainder.
+    QList<int> logical;
+    QList<int> widths;
+    QList<int> least;
+    for (int v = 0; v < header.count(); ++v) {
+        const int l = header.logicalIndex(v);
+        if (l < 0 || l >= designWidths.size() || header.isSectionHidden(l)) continue;
+        logical.append(l);
+        widths.append(designWidths[l]);
+        least.append(minimums.value(l, 0));
+    }
+    const QList<int> fitted = FittedWidths(widths, available, least);
+    for (int i = 0; i < logical.size(); ++i) header.resizeSection(logical[i], fitted[i]);
 }
 
 int NarrowestWrapWidth(const QFontMetrics& metrics, const QString& text, int height) {

@@ -4,6 +4,7 @@
 
 class QAbstractItemView;
 class QFontMetrics;
+class QHeaderView;
 class QString;
 class QTableView;
 
@@ -13,6 +14,12 @@ namespace ui {
 // below its minimum while the minimums leave room; the last column takes
 // what rounding leaves.
 QList<int> FittedWidths(const QList<int>& widths, int available, const QList<int>& minimums = {});
+
+// Resizes the shown sections of a header to FittedWidths of their design
+// widths (by logical column) within `available` pixels, in the order the
+// columns stand.
+void FitSections(QHeaderView& header, const QList<int>& designWidths, int available,
+                 const QList<int>& minimums = {});
 
 // Keeps a grid's columns filling its width in the proportions of these
 // design widths (by logical column), none below its minimum while there is
