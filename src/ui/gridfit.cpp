@@ -193,10 +193,6 @@ void ShowToolTipsForCutTexts(QAbstractItemView& view) {
     new CutTextTips(view);
 }
 
-}  // namespace ui
-
-namespace ui {
-
 void KeepTextsInTheirCells(QAbstractItemView& view) {
     view.setItemDelegate(new ClippedCellDelegate(&view));
 }
