@@ -11,16 +11,8 @@ namespace shell {
 
 void ExportExcel_ActionExecute(TKShell_Form& form) {
     core::TNorvex_DataModule& dm = form.dataModule();
-    store::Table& questions = dm.Questions_Table;
-    const bool openedQuestions = !questions.active();
-    QList<testing::QuestionRow> questionnaire;
-    try {
-        questionnaire = testing::ReadQuestionnaire(questions);
-    } catch (...) {
-        if (openedQuestions) questions.close();
-        throw;
-    }
-    if (openedQuestions) questions.close();
+    const QList<testing::QuestionRow> questionnaire =
+        testing::ReadQuestionnaireAsFound(dm.Questions_Table);
 
     const DbReportBlock content = BuildDbReportBlock(dm.User_Query, questionnaire);
     if (!content.unscored.isEmpty())

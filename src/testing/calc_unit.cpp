@@ -1,5 +1,6 @@
 #include "testing/calc_unit.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "store/dataset.h"
@@ -80,6 +81,14 @@ QList<QuestionRow> ReadQuestionnaire(store::Table& questions) {
         rows.append(row);
     }
     return rows;
+}
+
+QList<QuestionRow> ReadQuestionnaireAsFound(store::Table& questions) {
+    const bool wasOpen = questions.active();
+    const auto restore = qScopeGuard([&] {
+        if (!wasOpen) questions.close();
+    });
+    return ReadQuestionnaire(questions);
 }
 
 bool CalcScores(store::Table& questions, const QString& answers, TScores& scores) {

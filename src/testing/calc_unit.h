@@ -61,6 +61,9 @@ bool ScoreAnswers(const QString& answers, const QList<QuestionRow>& rows, TScore
 // The rows of the questionnaire in natural order; moves the table's current
 // row and leaves the table open (opening it when it is not).
 QList<QuestionRow> ReadQuestionnaire(store::Table& questions);
+// The same for a reader in passing: a table that was closed is closed
+// again, also when the reading fails.
+QList<QuestionRow> ReadQuestionnaireAsFound(store::Table& questions);
 
 // Scores against the questionnaire table. A wrong count gives false with
 // scores untouched; the window that asked shows the warning (below).

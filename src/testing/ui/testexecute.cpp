@@ -28,10 +28,7 @@ struct Material {
 };
 
 Material ReadMaterial(core::TNorvex_DataModule& dm, const QString& programFolder) {
-    store::Table& questions = dm.Questions_Table;
-    const bool wasOpen = questions.active();
-    const QList<QuestionRow> rows = ReadQuestionnaire(questions);
-    if (!wasOpen) questions.close();
+    const QList<QuestionRow> rows = ReadQuestionnaireAsFound(dm.Questions_Table);
     CheckQuestionnaire(rows, dm.Norvex_Session.tableLocation(QStringLiteral("QUESTIONS.DAT")));
     const QDir folder(programFolder);
     try {
