@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -80,6 +81,14 @@ public:
                      store::sqlQuote(sex), store::sqlQuote(group),
                      dateTest.isEmpty() ? QStringLiteral("null") : store::sqlQuote(dateTest)));
         return int(dm().Norvex_Session.lastInsertId());
+    }
+
+    // How many subjects the store holds, in all databases.
+    int subjectCount() const {
+        QSqlQuery q = dm().Norvex_Session.prepare(QStringLiteral("select count(*) from user"));
+        dm().Norvex_Session.run(q);
+        q.next();
+        return q.value(0).toInt();
     }
 
     // Names of the listed subjects, in the order shown.

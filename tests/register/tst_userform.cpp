@@ -41,13 +41,6 @@ Subject readSubject(core::TNorvex_DataModule& dm, int id) {
             q.value(4).toInt()};
 }
 
-int subjectCount(core::TNorvex_DataModule& dm) {
-    QSqlQuery q = dm.Norvex_Session.prepare(QStringLiteral("select count(*) from user"));
-    dm.Norvex_Session.run(q);
-    q.next();
-    return q.value(0).toInt();
-}
-
 void addGroup(core::TNorvex_DataModule& dm, const QString& name) {
     dm.Norvex_Session.execute(
         QStringLiteral("insert into GROUP (NAME) values (%1)").arg(store::sqlQuote(name)));
@@ -175,7 +168,7 @@ private slots:
         QCOMPARE(state.value(2), focus);
         QCOMPARE(result.modalResult, int(ui::Cancel));
         QCOMPARE(result.subjectId, 0);
-        QCOMPARE(subjectCount(program->dm()), 0);
+        QCOMPARE(program->subjectCount(), 0);
     }
 
     void okIsEnabledByAChange() {
@@ -246,7 +239,7 @@ private slots:
         QCOMPARE(s.age, 15);
         QCOMPARE(s.sex, QStringLiteral("М"));
         QCOMPARE(s.dbId, dbId);
-        QCOMPARE(subjectCount(program->dm()), 2);
+        QCOMPARE(program->subjectCount(), 2);
         QCOMPARE(readSubject(program->dm(), other).fio, QStringLiteral("Уже есть"));
         // The caller reopens the list.
         QVERIFY(!program->dm().User_Query.active());
@@ -460,7 +453,7 @@ private slots:
             boxes.last().text.startsWith("Поле \"Фамилия, имя, отчество\" содержит недопустимый"));
         QCOMPARE(kept, QString("Сидоров") + QChar(0) + "ич");
         QCOMPARE(focus, QStringLiteral("Fio_Edit"));
-        QCOMPARE(subjectCount(program->dm()), 0);
+        QCOMPARE(program->subjectCount(), 0);
     }
 
     // The 200-character limit keeps whole characters; what is stored is the
@@ -510,7 +503,7 @@ private slots:
         QVERIFY(boxes.last().text.startsWith("Запись была удалена или изменена другой программой"));
         QCOMPARE(program->listedNames(), QStringList{"Андреев"});
         QCOMPARE(program->dm().User_Query.recNo(), -1);
-        QCOMPARE(subjectCount(program->dm()), 1);
+        QCOMPARE(program->subjectCount(), 1);
     }
 
     void engineErrorKeepsTheDialogOpen() {

@@ -33,13 +33,6 @@ std::optional<Row> readRow(core::TNorvex_DataModule& dm, int id) {
                q.value(6).toString()};
 }
 
-int subjectCount(core::TNorvex_DataModule& dm) {
-    QSqlQuery q = dm.Norvex_Session.prepare(QStringLiteral("select count(*) from user"));
-    dm.Norvex_Session.run(q);
-    q.next();
-    return q.value(0).toInt();
-}
-
 QList<int> answersOf(const QString& digits) {
     QList<int> answers;
     for (const QChar c : digits) answers.append(c.digitValue());
@@ -129,7 +122,7 @@ private slots:
         QCOMPARE(readRow(program->dm(), id)->res, QStringLiteral("0123"));
         QCOMPARE(readRow(program->dm(), id)->dateTest, QStringLiteral("05.03.2007"));
         QCOMPARE(readRow(program->dm(), other)->res, QString());
-        QCOMPARE(subjectCount(program->dm()), 2);
+        QCOMPARE(program->subjectCount(), 2);
     }
 
     // Another copy deleted the subject during the test: the answers come
@@ -157,7 +150,7 @@ private slots:
         QCOMPARE(row->dbId, dbId);
         QCOMPARE(row->dateTest, QStringLiteral("05.03.2007"));
         QCOMPARE(row->res, QStringLiteral("3210"));
-        QCOMPARE(subjectCount(program->dm()), 1);
+        QCOMPARE(program->subjectCount(), 1);
     }
 
     // A partial answer string stores nothing, whether the row is there or gone.
@@ -177,7 +170,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::Error,
                                  testing::StoreTestResult(program->dm().Temp_Query, *subject,
                                                           answersOf("01234"), 4, kTestDay));
-        QCOMPARE(subjectCount(program->dm()), 0);
+        QCOMPARE(program->subjectCount(), 0);
     }
 
     void questionnaireThatCannotStartATest_data() {

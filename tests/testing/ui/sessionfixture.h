@@ -49,12 +49,6 @@ public:
         if (!q.next()) return std::nullopt;
         return Stored{q.value(0).toString(), q.value(1).toString()};
     }
-    int subjectCount() {
-        QSqlQuery q = dm().Norvex_Session.prepare(QStringLiteral("select count(*) from user"));
-        dm().Norvex_Session.run(q);
-        q.next();
-        return q.value(0).toInt();
-    }
 
     int dbId = 0;
 };
