@@ -294,10 +294,7 @@ void Session::raiseNative(int code, const QString& text) const {
         throw EngineError(
             WriteFailureText(readOnly, folder_, QFileInfo(folder_).isWritable(), text));
     }
-    if (isLockCode(code) || text.contains(QLatin1String("locked")))
-        throw LockError(
-            QStringLiteral("Запись заблокирована другой программой, работающей с той же папкой DB. "
-                           "Повторите действие позже."));
+    if (isLockCode(code) || text.contains(QLatin1String("locked"))) throw LockError();
     const QString constraint = describeConstraintFailure(text);
     if (!constraint.isEmpty()) throw EngineError(constraint);
     throw EngineError(QStringLiteral("Ошибка базы данных: %1").arg(text));
