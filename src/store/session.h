@@ -224,14 +224,14 @@ private:
     std::function<void()> beforeFetch_;
 };
 
-// Creates one empty table file (used by the build of the shipped tables and
-// by test fixtures; the program itself never creates a table file).
 // What the user reads when a change could not be written: the table files
 // that are open for reading only, else the DB folder (a change writes a
 // journal beside the tables), with the reason.
 QString WriteFailureText(const QStringList& readOnlyTables, const QString& folder,
                          bool folderWritable, const QString& engineText);
 
+// Creates one empty table file (used by the build of the shipped tables and
+// by test fixtures; the program itself never creates a table file).
 void createTableFile(const QString& folder, const TableDef& def);
 void createAllTableFiles(const QString& folder);
 
