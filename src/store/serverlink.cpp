@@ -118,8 +118,8 @@ void ServerLink::open() {
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     if (!db.isValid())
         throw ServerUnavailableError(QStringLiteral(
-            "Не могу открыть базу данных! Для работы с сервером базы данных нужен драйвер "
-            "PostgreSQL библиотеки Qt (пакет libqt6sql6-psql), а он не установлен."));
+            "Для работы с сервером базы данных нужен драйвер PostgreSQL библиотеки Qt "
+            "(пакет libqt6sql6-psql), а он не установлен."));
     db.close();
     db.setHostName(settings_.host);
     db.setPort(settings_.port);
