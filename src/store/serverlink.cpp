@@ -303,11 +303,9 @@ void ServerLink::commit() {
             "действия. Повторите действие."));
     }
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("COMMIT"))) {
-        inTransaction_ = false;
-        raise(query.lastError(), true);
-    }
+    const bool committed = query.exec(QStringLiteral("COMMIT"));
     inTransaction_ = false;
+    if (!committed) raise(query.lastError(), true);
 }
 
 void ServerLink::rollback() {
