@@ -1,5 +1,6 @@
 #include "platform/workbook/report.h"
 
+#include "platform/cleanup.h"
 #include "platform/environment.h"
 #include "platform/workbook/application.h"
 
@@ -12,24 +13,9 @@ QString programTemplate(const QString& name) {
 
 void runReport(const std::function<void(Application&)>& fill) {
     Application excel = Application::connect();
-    try {
-        fill(excel);
-    } catch (...) {
-        try {
-            excel.setVisible(true);
-        } catch (...) {
-            // The report's own failure is the one to tell.
-        }
-        excel.disconnect();
-        throw;
-    }
-    try {
-        excel.setVisible(true);
-    } catch (...) {
-        excel.disconnect();
-        throw;
-    }
-    excel.disconnect();
+    RunThenRelease(
+        [&] { fill(excel); },
+        [&] { RunThenRelease([&] { excel.setVisible(true); }, [&] { excel.disconnect(); }); });
 }
 
 }  // namespace platform::workbook
