@@ -235,11 +235,6 @@ void Session::close() {
     handle_ = nullptr;
 }
 
-void Session::raise(const QSqlError& error) const {
-    if (server_) server_->raise(error);
-    raiseNative(nativeCode(error), engineText(error));
-}
-
 void Session::raise(const QSqlQuery& query) const {
     if (server_ && !isMemoryQuery(query)) server_->raise(query.lastError());
     raiseNative(nativeCode(query.lastError()), engineText(query.lastError()));

@@ -197,9 +197,7 @@ public:
     void emptyMemoryTable(const QString& name);
     void dropMemoryTable(const QString& name);
 
-    // A failure of a statement of the store's connection, worded for the user.
-    [[noreturn]] void raise(const QSqlError& error) const;
-    // The same for a query of either connection.
+    // A failure of a query of either connection, worded for the user.
     [[noreturn]] void raise(const QSqlQuery& query) const;
     // A failure of the SQLite connection, by its result code.
     [[noreturn]] void raiseNative(int code, const QString& text) const;
