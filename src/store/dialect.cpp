@@ -220,10 +220,10 @@ void renameForServer(QList<Token>& tokens) {
         const qsizetype prev = previousSignificant(tokens, i);
         if (prev >= 0 && isWord(tokens[prev], "COLLATE")) {
             if (t.text.compare(QLatin1String(kRussian), Qt::CaseInsensitive) == 0)
-                t.text = nameSql(Dialect::SQLite, QLatin1String(kServerRussian));
+                t.text = quoteName(QLatin1String(kServerRussian));
             else if (t.text.compare(QLatin1String(kRussianNoCase), Qt::CaseInsensitive) == 0 ||
                      t.text.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
-                t.text = nameSql(Dialect::SQLite, QLatin1String(kServerRussianNoCase));
+                t.text = quoteName(QLatin1String(kServerRussianNoCase));
             continue;
         }
         if (isWord(t, "USER")) {
@@ -340,8 +340,7 @@ QString orderItemSql(Dialect dialect, const QString& columnSql, ColumnKind kind,
         case ColumnKind::Number: return columnSql + direction + nulls;
         case ColumnKind::Text:
             return columnSql + QStringLiteral(" COLLATE ") +
-                   nameSql(Dialect::SQLite,
-                           QLatin1String(noCase ? kServerRussianNoCase : kServerRussian)) +
+                   quoteName(QLatin1String(noCase ? kServerRussianNoCase : kServerRussian)) +
                    direction + nulls;
         case ColumnKind::Date:
             // yyyymmdd of a date, nothing for other texts, which come first in

@@ -113,7 +113,7 @@ QStringList CreateServerSchema(Session& server, Session& shipped) {
         // Level 2 ignores letter case only: "Ё" and "Е" stay apart.
         server.runNative(QStringLiteral("CREATE COLLATION %1 (provider = icu, locale = "
                                         "'ru-u-ks-level2', deterministic = false)")
-                             .arg(nameSql(Dialect::SQLite, QLatin1String(kServerRussianNoCase))));
+                             .arg(quoteName(QLatin1String(kServerRussianNoCase))));
         report.append(
             QStringLiteral("Создана сортировка %1.").arg(QLatin1String(kServerRussianNoCase)));
     }
