@@ -35,13 +35,15 @@ int countRows(Session& session, const TableDef& def) {
     return count.rows.front().value(0).toInt();
 }
 
-}  // namespace
-
-bool HoldsEnteredData(Session& session) {
+// The tables that hold what the counsellors entered; a store with rows in
+// any of them is not empty.
+bool holdsEnteredData(Session& session) {
     for (const QString& name : kEnteredTables)
         if (countRows(session, *findTable(name)) > 0) return true;
     return false;
 }
+
+}  // namespace
 
 int CopyTableRows(Session& from, Session& to, const TableDef& def) {
     Table source(from, QStringLiteral("Source_Table"), def.sqlName);
@@ -82,7 +84,7 @@ TableCounts CopyStore(Session& from, Session& to, bool overwrite) {
     if (from.onServer())
         from.runNative(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
     Session::ImmediateTransaction writing(to);
-    if (!overwrite && HoldsEnteredData(to))
+    if (!overwrite && holdsEnteredData(to))
         throw TargetHoldsDataError(
             QStringLiteral("Назначение (%1) уже содержит введённые данные: баз данных %2, групп "
                            "%3, тестируемых %4. Копирование отменено, ничего не изменено.")

@@ -18,10 +18,6 @@ public:
     using EngineError::EngineError;
 };
 
-// The tables that hold what the counsellors entered; a store with rows in
-// any of them is not empty.
-bool HoldsEnteredData(Session& session);
-
 // Copies every row of one table from one store into another, keys
 // included, in the source's natural order; the target's rows stay. Returns
 // the number of rows copied. A value the target's field cannot hold as it
