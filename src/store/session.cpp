@@ -125,11 +125,6 @@ void Session::openServer(const ServerSettings& server, TableCheck check) {
     }
 }
 
-const ServerSettings& Session::server() const {
-    static const ServerSettings none;
-    return server_ ? server_->settings() : none;
-}
-
 QString Session::location() const {
     if (server_) return server_->settings().describe();
     return QDir::toNativeSeparators(folder_);

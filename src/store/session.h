@@ -100,7 +100,6 @@ public:
     bool onServer() const { return server_ != nullptr; }
     // The DB folder; empty on the server.
     const QString& folder() const { return folder_; }
-    const ServerSettings& server() const;
     // Where the store is, for messages: the folder, or the server.
     QString location() const;
     // Where a table is, for messages: its file, or the table on the server.
